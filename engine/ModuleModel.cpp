@@ -1,0 +1,16 @@
+#include "ModuleModel.h"
+
+#include <algorithm>
+
+void ModuleModel::process (float* left, float* right, int numSamples)
+{
+    if (numInputs == 1)
+    {
+        processMono (left, numSamples);
+        std::copy (left, left + numSamples, right);
+    }
+    else if (numInputs == 2)
+    {
+        processStereo (left, right, numSamples);
+    }
+}

@@ -1,0 +1,14 @@
+#!/bin/sh
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer
+# (TSAN=1: ThreadSanitizer instead, for the threaded parameter and state tests).
+set -eu
+cd "$(dirname "$0")/.."
+if [ "${TSAN:-0}" = 1 ]; then
+    export BUILD_DIR="${BUILD_DIR:-build-tsan}" CMAKE_ARGS="-DTONVALE_TSAN=ON -DTONVALE_BUILD_BENCH=OFF"
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(pwd)/tools/tsan.supp"
+else
+    export BUILD_DIR="${BUILD_DIR:-build-asan}" CMAKE_ARGS="-DTONVALE_SANITIZE=ON -DTONVALE_BUILD_BENCH=OFF"
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+export BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+exec tools/test.sh

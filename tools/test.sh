@@ -1,0 +1,13 @@
+#!/bin/sh
+# Builds everything and runs the whole test suite through CTest.
+#   tools/test.sh            release build in build/
+#   BUILD_DIR=... CMAKE_ARGS=... tools/test.sh   another build
+set -eu
+cd "$(dirname "$0")/.."
+tools/setup-deps.sh
+BUILD_DIR="${BUILD_DIR:-build}"
+JOBS="${JOBS:-$(nproc)}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" ${CMAKE_ARGS:-}
+cmake --build "$BUILD_DIR" -j "$JOBS"
+# One X server for the whole run; tests that need none ignore it.
+tools/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
