@@ -12,7 +12,7 @@ PKGS="build-essential cmake ninja-build pkg-config
       xvfb xauth openbox
       fst-dev
       clang libclang-rt-14-dev
-      groff ghostscript
+      groff ghostscript ccache
       $*"
 missing=""
 for p in $PKGS; do
