@@ -26,6 +26,8 @@ target_compile_definitions(tonvale_juce_config INTERFACE
     ${_tonvale_module_defs}
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
@@ -54,6 +56,16 @@ target_link_libraries(tonvale_juce
             juce::juce_audio_formats juce::juce_audio_devices
     PUBLIC tonvale_juce_config)
 target_compile_definitions(tonvale_juce PUBLIC JUCE_PLUGINHOST_VST3=1)
+# Debian's JUCE decodes images with the system's libpng and libjpeg.
+target_link_libraries(tonvale_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# The 2.4-interface hosting (and module) come from FST, an independent
+# re-implementation of that interface (Debian's fst-dev).
+if(EXISTS "/usr/include/pluginterfaces/vst2.x/aeffect.h")
+    juce_set_vst2_sdk_path("/usr/include")
+    target_compile_definitions(tonvale_juce PUBLIC JUCE_PLUGINHOST_VST=1)
+    target_link_libraries(tonvale_juce PRIVATE juce_vst2_sdk)
+    set(TONVALE_HAVE_FST ON)
+endif()
 target_link_libraries(tonvale_juce PUBLIC ${CMAKE_DL_LIBS} pthread)
 set_target_properties(tonvale_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
