@@ -1,11 +1,15 @@
 #pragma once
 
+#include "SampleRateBands.h"
+
 // Root interfaces of the chorus engine's signal-processing blocks.
 //
 // Lifecycle shared by every block: setSampleRate stores the rate (and sets the
 // lengths that depend on it); coefficients follow at the next update();
 // initialise() zeroes the designed coefficients, so a block outputs 0 until its
 // next update(); clear() forgets signal memory but keeps coefficients.
+// A rate that is zero, negative or not finite is refused everywhere (the block
+// keeps its previous rate), so no length or step is ever divided by it.
 
 class DspBase
 {
@@ -13,7 +17,11 @@ public:
     DspBase() = default;
     virtual ~DspBase() = default;
 
-    virtual void setSampleRate (float rate) { sampleRate = rate; }
+    virtual void setSampleRate (float rate)
+    {
+        if (isUsableSampleRate (rate))
+            sampleRate = rate;
+    }
     virtual float getSampleRate() { return sampleRate; }
     virtual const char* getName() { return name != nullptr ? name : ""; }
     virtual void reset()
@@ -48,7 +56,11 @@ public:
     CommonBase() = default;
     virtual ~CommonBase() = default;
 
-    virtual void setSampleRate (float rate) { sampleRate = rate; }
+    virtual void setSampleRate (float rate)
+    {
+        if (isUsableSampleRate (rate))
+            sampleRate = rate;
+    }
     virtual void initialise() {}
     virtual void processStereo (double& left, double& right) = 0;
     virtual void processMono (double& sample) = 0;

@@ -4,10 +4,13 @@
 
 void ModuleModel::process (float* left, float* right, int numSamples)
 {
+    if (numSamples <= 0)
+        return;
     if (numInputs == 1)
     {
         processMono (left, numSamples);
-        std::copy (left, left + numSamples, right);
+        if (right != left)
+            std::copy (left, left + numSamples, right);
     }
     else if (numInputs == 2)
     {

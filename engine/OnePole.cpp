@@ -1,0 +1,28 @@
+#include "OnePole.h"
+
+#include <cmath>
+
+OnePole::OnePole()
+{
+    OnePole::clear();
+    OnePole::initialise();
+}
+
+void OnePole::clear()
+{
+    stateL = 0.0;
+    stateR = 0.0;
+}
+
+void OnePole::initialise()
+{
+    b0 = 0.0;
+    a1 = 0.0;
+}
+
+void OnePole::update()
+{
+    const double p = std::exp ((static_cast<double> (cutoff) * -6.283185307179586) / static_cast<double> (sampleRate));
+    a1 = -p;
+    b0 = a1 + 1.0;
+}

@@ -1,0 +1,149 @@
+#include "WavetableOscillators.h"
+
+#include <cmath>
+
+OscBaseClass::OscBaseClass()
+{
+    OscBaseClass::clear();
+    OscBaseClass::initialise();
+}
+
+void OscBaseClass::setSampleRate (float rate)
+{
+    if (! isUsableSampleRate (rate))
+        return;
+    DspBase::setSampleRate (rate);
+    rampLength = SampleRateBands::rampLength (rate);
+    invRampLength = 1.0f / static_cast<float> (rampLength);
+}
+
+void OscBaseClass::clear() { spare2 = 0.0f; }
+
+void OscBaseClass::initialise()
+{
+    spare1 = 1.0f;
+    frequency = 0.0f;
+    targetIncrement = 0.0f;
+    rampCounter = 0;
+    rampStep = 0.0f;
+    currentIncrement = 0.0f;
+    lastTarget = 0.0f;
+}
+
+void OscBaseClass::update()
+{
+    const float increment = frequency / sampleRate;
+    if (std::isfinite (increment))
+        targetIncrement = increment;
+}
+
+void OscBaseClass::setFrequency (float hz)
+{
+    if (std::isfinite (hz))
+        frequency = hz;
+}
+
+void OscBaseClass::snapToTarget()
+{
+    currentIncrement = targetIncrement;
+    lastTarget = targetIncrement;
+    rampStep = 0.0f;
+    rampCounter = rampLength;
+}
+
+float OscBaseClass::wrapPhase (float phase)
+{
+    if (! std::isfinite (phase))
+        return 0.0f;
+    phase = std::fmod (phase, 1024.0f);
+    if (phase < 0.0f)
+        phase += 1024.0f;
+    if (! (phase < 1024.0f)) // a tiny negative phase can round up to 1024
+        phase = 0.0f;
+    return phase;
+}
+
+namespace
+{
+// The table increment, or the previous target when the frequency (written
+// directly, bypassing setFrequency) gives no finite increment.
+float tableIncrement (float frequency, float sampleRate, float previous)
+{
+    const float increment = frequency * 1024.0f / sampleRate;
+    return std::isfinite (increment) ? increment : previous;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+float WavetableTriangleOsc::logWarp (float v)
+{
+    return std::log (2.2313356f / (1.2313356f - (v * 1.2313356f - 1.0f))) / std::log (2.2313356f);
+}
+
+WavetableTriangleOsc::WavetableTriangleOsc()
+{
+    WavetableTriangleOsc::clear();
+    WavetableTriangleOsc::initialise();
+
+    for (int i = 0; i < tableSize; ++i)
+    {
+        const float t = static_cast<float> (i) * 0.0009765625f;
+        const float tri = t < 0.5f ? t + t : 1.0f - ((t - 0.5f) + (t - 0.5f));
+        table[0][i] = logWarp (tri);
+        table[1][i] = logWarp (1.0f - tri);
+    }
+}
+
+void WavetableTriangleOsc::clear()
+{
+    OscBaseClass::clear();
+    phase = 0.0f;
+}
+
+void WavetableTriangleOsc::initialise()
+{
+    OscBaseClass::initialise();
+    phase = 0.0f;
+}
+
+void WavetableTriangleOsc::update()
+{
+    targetIncrement = tableIncrement (frequency, sampleRate, targetIncrement);
+}
+
+// ---------------------------------------------------------------------------
+
+WavetableTriChorusOsc::WavetableTriChorusOsc()
+{
+    WavetableTriChorusOsc::clear();
+    WavetableTriChorusOsc::initialise();
+
+    const auto wrap = [] (float x) { return x > 1.0f ? x - 1.0f : x; };
+    const auto raisedCosine = [&] (float x) { return std::cos (wrap (x) * 6.2831855f) * 0.5f + 0.5f; };
+
+    for (int i = 0; i < tableSize; ++i)
+    {
+        const float a = static_cast<float> (i) * 0.0009765625f + 0.5f;
+        table[0][i] = raisedCosine (a);
+        table[1][i] = raisedCosine (a + 0.6666667f);
+        table[2][i] = raisedCosine (a + 0.33333334f);
+    }
+}
+
+void WavetableTriChorusOsc::clear()
+{
+    OscBaseClass::clear();
+    phase = 0.0f;
+}
+
+void WavetableTriChorusOsc::initialise()
+{
+    OscBaseClass::initialise();
+    phase = 0.0f;
+}
+
+void WavetableTriChorusOsc::update()
+{
+    targetIncrement = tableIncrement (frequency, sampleRate, targetIncrement);
+}
