@@ -1,0 +1,169 @@
+#include "MorvelAlertComponent.h"
+
+#include "BinaryData.h"
+
+juce::Image getKitImage (const char* resourceName)
+{
+    int size = 0;
+    if (const auto* data = BinaryData::getNamedResource (resourceName, size))
+        return juce::ImageCache::getFromMemory (data, size);
+    return {};
+}
+
+juce::Image getButtonImage (int kind)
+{
+    switch (kind)
+    {
+        case 3:
+        case 4:  return getKitImage ("captionCancel_png");
+        case 5:  return getKitImage ("captionSave_png");
+        case 7:  return getKitImage ("captionImport_png");
+        case 8:  return getKitImage ("captionNewFolder_png");
+        case 9:  return getKitImage ("captionDownload_png");
+        case 10: return getKitImage ("captionOverwrite_png");
+        default: return getKitImage ("captionOk_png");
+    }
+}
+
+juce::Image getAlertTypeImage (int alertType)
+{
+    switch (alertType)
+    {
+        case 2:  return getKitImage ("captionOk_png");
+        case 3:  return getKitImage ("alertTickIcon_png");
+        case 4:  return getKitImage ("alertCrossIcon_png");
+        default: return getKitImage ("alertWarningIcon_png");
+    }
+}
+
+namespace MorvelPanelModal
+{
+void show (juce::Component& panel, bool parentModal)
+{
+    if (panel.isCurrentlyModal (false))
+        return;
+
+    auto* parent = panel.getParentComponent();
+    if (parentModal && parent != nullptr && parent == juce::Component::getCurrentlyModalComponent (0))
+        parent->exitModalState (1);
+
+    panel.enterModalState (true, nullptr, false);
+}
+
+void hide (juce::Component& panel, bool parentModal)
+{
+    // A hidden panel has nothing to give back: handing the modal state to the
+    // parent now would leave the parent modal over whatever is shown above it.
+    if (! panel.isVisible() && ! panel.isCurrentlyModal (false))
+        return;
+
+    panel.exitModalState (1);
+
+    // A hidden parent is left alone: entering the modal state would show it.
+    auto* parent = panel.getParentComponent();
+    if (parentModal && parent != nullptr && parent->isVisible()
+        && parent != juce::Component::getCurrentlyModalComponent (0)
+        && ! parent->isCurrentlyModal (false))
+        parent->enterModalState (true, nullptr, false);
+
+    panel.setVisible (false);
+}
+} // namespace MorvelPanelModal
+
+MorvelAlertComponent::MorvelAlertComponent (const juce::String& name)
+    : juce::Component (name)
+{
+    backgroundImage = getKitImage ("alertBackground_png");
+    setSize (backgroundImage.getWidth(), backgroundImage.getHeight());
+
+    iconImage = getAlertTypeImage (alertType);
+
+    titleText_ = std::make_unique<juce::Label> ("titleText_", "");
+    addAndMakeVisible (*titleText_);
+    titleText_->setJustificationType (juce::Justification::centred);
+    titleText_->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+
+    okButton = std::make_unique<Morvel2StateKickButton> ("OK");
+    addAndMakeVisible (*okButton);
+    okButton->setImage (getButtonImage (okButtonKind));
+    okButton->onClick = [this] { okButtonClicked(); };
+
+    cancelButton = std::make_unique<Morvel2StateKickButton> ("CANCEL");
+    addAndMakeVisible (*cancelButton);
+    cancelButton->setImage (getButtonImage (cancelButtonKind));
+    cancelButton->onClick = [this] { cancelButtonClicked(); };
+}
+
+MorvelAlertComponent::~MorvelAlertComponent()
+{
+    titleText_.reset();
+    okButton.reset();
+    cancelButton.reset();
+    iconImage = {};
+    backgroundImage = {};
+}
+
+void MorvelAlertComponent::setAlertText (const juce::String& text)
+{
+    titleText_->setText (text, juce::dontSendNotification);
+}
+
+void MorvelAlertComponent::showAlert (int numButtons, int newAlertType)
+{
+    if (numButtons != 1 && numButtons != 2)
+        return;
+
+    MorvelPanelModal::show (*this, parentModal);
+
+    if (newAlertType != alertType)
+    {
+        alertType = newAlertType;
+        iconImage = getAlertTypeImage (alertType);
+        repaint();
+    }
+
+    titleText_->setBounds (32, 136, 261, 181);
+
+    if (numButtons == 2)
+    {
+        okButton->setBounds (16, 307, 132, 51);
+        cancelButton->setVisible (true);
+        cancelButton->setBounds (179, 307, 132, 51);
+    }
+    else
+    {
+        okButton->setBounds (97, 307, 132, 51);
+        cancelButton->setVisible (false);
+    }
+
+    setVisible (true);
+}
+
+void MorvelAlertComponent::hideAlert()
+{
+    MorvelPanelModal::hide (*this, parentModal);
+}
+
+void MorvelAlertComponent::okButtonClicked()
+{
+    hideAlert();
+}
+
+void MorvelAlertComponent::cancelButtonClicked()
+{
+    hideAlert();
+}
+
+void MorvelAlertComponent::setParentModal (bool parentIsModal)
+{
+    parentModal = parentIsModal;
+}
+
+void MorvelAlertComponent::paint (juce::Graphics& g)
+{
+    g.drawImageAt (backgroundImage, 0, 0);
+
+    // roundToInt rounds the half-pixel centre of the 325-pixel panel to even.
+    const int x = juce::roundToInt ((float) getWidth() * 0.5f) - iconImage.getWidth() / 2;
+    g.drawImageAt (iconImage, x, 12);
+}
