@@ -1,5 +1,15 @@
 #include "PresetPaths.h"
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+ #define TONVALE_POSIX_FILES 1
+#else
+ #define TONVALE_POSIX_FILES 0
+#endif
+
 namespace
 {
 juce::StringArray componentsOf (const juce::String& path)
@@ -11,17 +21,53 @@ juce::StringArray componentsOf (const juce::String& path)
 }
 
 // Resolves "." and ".." textually and every symbolic link on the way, so that
-// containment is decided on where the path really leads.
-juce::File canonical (const juce::File& file)
+// containment is decided on where the path really leads. False for a path that
+// does not resolve within the link budget (a loop of links, also one through a
+// parent such as "l" -> "l/x"), which then counts as outside everything.
+bool resolve (const juce::File& file, juce::File& result, int& linkBudget)
 {
     juce::File f (file.getFullPathName()); // JUCE already folds "." and ".."
-    for (int guard = 0; guard < 32 && f.isSymbolicLink(); ++guard)
+    while (f.isSymbolicLink())
+    {
+        if (--linkBudget < 0)
+            return false;
         f = f.getLinkedTarget();
+    }
 
     const auto parent = f.getParentDirectory();
     if (parent == f)
-        return f;
-    return canonical (parent).getChildFile (f.getFileName());
+    {
+        result = f;
+        return true;
+    }
+    juce::File resolvedParent;
+    if (! resolve (parent, resolvedParent, linkBudget))
+        return false;
+    result = resolvedParent.getChildFile (f.getFileName());
+    return true;
+}
+
+// The kernel gives up after 40 links on one lookup; so do we.
+constexpr int linkBudgetPerPath = 40;
+
+bool canonical (const juce::File& file, juce::StringArray& parts)
+{
+    int budget = linkBudgetPerPath;
+    juce::File resolved;
+    if (! resolve (file, resolved, budget))
+        return false;
+    parts = componentsOf (resolved.getFullPathName());
+    return true;
+}
+
+bool startsWith (const juce::StringArray& parts, const juce::StringArray& prefix)
+{
+    if (parts.size() < prefix.size())
+        return false;
+    for (int i = 0; i < prefix.size(); ++i)
+        if (parts[i] != prefix[i])
+            return false;
+    return true;
 }
 } // namespace
 
@@ -45,15 +91,10 @@ bool isInside (const juce::File& file, const juce::File& root)
     if (file == juce::File() || root == juce::File())
         return false;
 
-    const auto fileParts = componentsOf (canonical (file).getFullPathName());
-    const auto rootParts = componentsOf (canonical (root).getFullPathName());
-    if (fileParts.size() <= rootParts.size())
+    juce::StringArray fileParts, rootParts;
+    if (! canonical (file, fileParts) || ! canonical (root, rootParts))
         return false;
-
-    for (int i = 0; i < rootParts.size(); ++i)
-        if (fileParts[i] != rootParts[i])
-            return false;
-    return true;
+    return fileParts.size() > rootParts.size() && startsWith (fileParts, rootParts);
 }
 
 juce::String toRelative (const juce::File& file, const juce::File& root)
@@ -61,10 +102,15 @@ juce::String toRelative (const juce::File& file, const juce::File& root)
     if (! isInside (file, root))
         return {};
 
-    const auto fileParts = componentsOf (canonical (file).getFullPathName());
-    const auto rootCount = componentsOf (canonical (root).getFullPathName()).size();
+    // The path as named when it lies under root as named; otherwise (root or a
+    // folder on the way reached through a link) where it really is.
+    auto fileParts = componentsOf (file.getFullPathName());
+    auto rootParts = componentsOf (root.getFullPathName());
+    if (! startsWith (fileParts, rootParts) && ! (canonical (file, fileParts) && canonical (root, rootParts)))
+        return {};
+
     juce::StringArray rel;
-    for (int i = rootCount; i < fileParts.size(); ++i)
+    for (int i = rootParts.size(); i < fileParts.size(); ++i)
         rel.add (fileParts[i]);
     return rel.joinIntoString ("\\");
 }
@@ -77,10 +123,106 @@ juce::File toFile (const juce::String& storedPath, const juce::File& root)
         || (storedPath.length() > 1 && storedPath[1] == ':'))
         return {};
 
+    // Component by component: JUCE's getChildFile would take a component such
+    // as "~x" for an absolute path.
     auto f = root;
     for (const auto& part : componentsOf (storedPath))
-        f = f.getChildFile (part);
+    {
+        if (part == ".")
+            continue;
+        if (part == "..")
+            f = f.getParentDirectory();
+        else
+            f = juce::File::createFileWithoutCheckingPath (juce::File::addTrailingSeparator (f.getFullPathName()) + part);
+    }
 
     return isInside (f, root) ? f : juce::File();
+}
+
+EntryKind kindOf (const juce::File& entry, const juce::File& root)
+{
+#if TONVALE_POSIX_FILES
+    const auto path = entry.getFullPathName();
+    struct stat info;
+    if (::lstat (path.toRawUTF8(), &info) != 0)
+        return EntryKind::other;
+    if (S_ISDIR (info.st_mode))
+        return EntryKind::folder;
+    if (S_ISREG (info.st_mode))
+        return EntryKind::presetFile;
+    if (S_ISLNK (info.st_mode) && ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+        && isInside (entry, root))
+        return EntryKind::presetFile;
+    return EntryKind::other;
+#else
+    if (entry.isSymbolicLink())
+        return (! entry.isDirectory() && entry.existsAsFile() && isInside (entry, root)) ? EntryKind::presetFile
+                                                                                          : EntryKind::other;
+    if (entry.isDirectory())
+        return EntryKind::folder;
+    return entry.existsAsFile() ? EntryKind::presetFile : EntryKind::other;
+#endif
+}
+
+bool readPresetFile (const juce::File& file, juce::MemoryBlock& data)
+{
+    data.reset();
+    if (file == juce::File())
+        return false;
+
+#if TONVALE_POSIX_FILES
+    const auto path = file.getFullPathName();
+    struct stat info;
+    // Looked at before opening, so that a device is never opened at all.
+    if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode)
+        || info.st_size < 0 || (size_t) info.st_size > maxPresetFileSize)
+        return false;
+
+    // Non-blocking, so that a FIFO swapped in meanwhile cannot hang the open;
+    // the descriptor is checked again, as that is what is actually read.
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0
+              && (size_t) info.st_size <= maxPresetFileSize;
+    if (ok)
+    {
+        // One byte more than allowed tells a file that grew past the limit.
+        data.setSize (maxPresetFileSize + 1);
+        size_t total = 0;
+        while (total < data.getSize())
+        {
+            const auto n = ::read (fd, static_cast<char*> (data.getData()) + total, data.getSize() - total);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                ok = n == 0;
+                break;
+            }
+            total += (size_t) n;
+        }
+        ok = ok && total <= maxPresetFileSize;
+        data.setSize (ok ? total : 0);
+    }
+    ::close (fd);
+    return ok;
+#else
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxPresetFileSize)
+        return false;
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    juce::MemoryOutputStream out (data, false);
+    out.writeFromInputStream (in, (juce::int64) maxPresetFileSize + 1);
+    out.flush();
+    if (data.getSize() > maxPresetFileSize)
+    {
+        data.reset();
+        return false;
+    }
+    return true;
+#endif
 }
 } // namespace PresetPaths

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Orders files by name the way people count: "Preset 9" before "Preset 10",
+// "alpha" before "Beta". Names that differ only in letter case (distinct files
+// on a case-sensitive disk) fall back to a plain comparison, so that their
+// order, and with it the item ids, is the same at every scan.
+struct FileNameNaturalComparator
+{
+    static int compareElements (const juce::File& first, const juce::File& second);
+};
+
+// A one-line file chooser: a label that shows the current file's name and, when
+// pressed, pops up every file under a root folder (one submenu per folder) with
+// the current file ticked. It also steps through the files in the same fixed
+// order and hands file positions in and out as paths relative to the root, with
+// '\' as separator. It reads folders only; it never opens a file.
+//
+// Item ids are depth-first: every file below a folder comes before the folder's
+// own files, subfolder by subfolder in natural order, ids 1 .. getNextId() - 1.
+class MorvelOptionMenuTree : public juce::Label
+{
+public:
+    explicit MorvelOptionMenuTree (const juce::String& componentName);
+    ~MorvelOptionMenuTree() override;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    virtual void setRootFolder (const juce::String& path);
+    virtual void setCurrentFile (const juce::String& relativePath);
+    virtual void selectItem (int id);
+    virtual void setIncludeSubfolders (bool on);
+    virtual void setWildcard (const juce::String& pattern);
+    virtual juce::String getCurrentFile();
+    virtual int getCurrentId();
+    virtual juce::String getItemPath (int index);
+    virtual juce::String getItemName (int index);
+    virtual int getNextId();
+    virtual void selectNext();
+    virtual void selectPrevious();
+
+    // Rebuilds the menus and lists from the disk; true when the current file was found.
+    bool rescan();
+    // Lists one folder into its menu (subfolders first, depth-first) and returns
+    // the menu's index; the root is scanned with topLevel true.
+    int scanFolder (const juce::File& folder, bool topLevel, bool& found, int depth = 0);
+
+    // Folders deeper than this below the root are not listed.
+    static constexpr int maxFolderDepth = 16;
+
+protected:
+    // Shows the popup synchronously and returns the chosen id, 0 when dismissed.
+    // Tests drive the choice through this, without a display.
+    virtual int showPopupMenu (juce::PopupMenu& menu);
+
+    // The steps behind setCurrentFile and mouseDown; true when the file was found,
+    // or a choice was taken. Derived classes build their overrides on them.
+    bool makeCurrent (const juce::String& relativePath);
+    bool runPopup();
+
+    juce::File rootFile() const;
+    juce::String relativePathOf (const juce::String& fullPath) const;
+
+    juce::OwnedArray<juce::PopupMenu> menus;
+    int menuCount = 0;
+    int nextId = 1;
+    juce::StringArray itemPaths;
+    juce::StringArray itemNames;
+    juce::String rootFolder;
+    juce::String lastChosenFile;
+    juce::String currentFile;
+    int currentId = 0;
+    juce::String wildcard { "*" };
+    bool includeSubfolders = true;
+
+private:
+    // Fixed for the length of one scan.
+    juce::File scanRoot, scanTarget;
+    juce::StringArray scanPatterns;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOptionMenuTree)
+};
