@@ -1,0 +1,381 @@
+#include "ModulatingDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+// A delay line ready to run: rate set, glides finished at the given targets.
+void prepare (ModulatingDelayLine& line, float rate, float delayMs, float depthMs)
+{
+    line.setSampleRate (rate);
+    line.setDelay (delayMs);
+    line.setDepth (depthMs);
+    line.update();
+    line.snapToTargets();
+}
+
+// The delay line exactly as its algorithm is written down, with a buffer that
+// is really zeroed and a general modulo; the oracle for the optimised read and
+// for the cheap clear.
+struct LiteralDelayLine
+{
+    std::vector<double> buffer;
+    int writeIndex = 0;
+    float rate = 44100.0f;
+    float delay = 0.0f, depth = 0.0f;
+
+    void setSampleRate (float r)
+    {
+        rate = r;
+        buffer.assign (static_cast<size_t> ((2110.0 * 0.001) * r), 0.0);
+    }
+    void clear()
+    {
+        writeIndex = 0;
+        std::fill (buffer.begin(), buffer.end(), 0.0);
+    }
+    void process (double& sample, float m)
+    {
+        const int length = static_cast<int> (buffer.size());
+        buffer[static_cast<size_t> (writeIndex)] = sample;
+        const float d = ((m * depth) + delay) * 0.001f * rate;
+        float pos = static_cast<float> (writeIndex) - d;
+        if (pos < 0.0f)
+            pos += static_cast<float> (length);
+        pos = std::fmod (pos, static_cast<float> (length));
+        const int i = static_cast<int> (std::floor (pos));
+        const double f = static_cast<double> (pos - static_cast<float> (i));
+        const int j = i + 1 < length ? i + 1 : 0;
+        sample = (1.0 - f) * buffer[static_cast<size_t> (i)] + f * buffer[static_cast<size_t> (j)];
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+};
+} // namespace
+
+TEST (DelayLine, BufferLengthPerSampleRate)
+{
+    const std::pair<float, int> cases[] = { { 22050.0f, 46525 }, { 44100.0f, 93051 }, { 48000.0f, 101280 }, { 96000.0f, 202560 }, { 192000.0f, 405120 } };
+    ModulatingDelayLine line;
+    EXPECT_EQ (line.getBufferLength(), 0);
+    for (const auto& [rate, cells] : cases)
+    {
+        line.setSampleRate (rate);
+        EXPECT_EQ (line.getBufferLength(), cells) << rate;
+        EXPECT_EQ (line.getSampleRate(), rate);
+    }
+}
+
+TEST (DelayLine, ZeroDelayPassesTheSampleThrough)
+{
+    ModulatingDelayLine line;
+    prepare (line, 44100.0f, 0.0f, 0.0f);
+    for (double x : { 0.5, -0.25, 1.0, 0.0, 3.0 })
+    {
+        double y = x;
+        line.processSample (y, 0.7f);
+        EXPECT_EQ (y, x);
+    }
+}
+
+TEST (DelayLine, ReadPositionForDelayAndDepth)
+{
+    struct Case
+    {
+        float rate, delayMs, depthMs, lfo;
+        double delaySamples; // delay + lfo * depth, in samples
+    };
+    const Case cases[] = {
+        { 44100.0f, 7.0f, 0.0f, 0.0f, 308.7 },
+        { 48000.0f, 5.0f, 2.0f, 0.5f, 288.0 },
+        { 96000.0f, 7.0f, 10.0f, 1.0f, 1632.0 },
+        { 44100.0f, 7.0f, 4.0f, 0.25f, 352.8 },
+    };
+    for (const auto& c : cases)
+    {
+        ModulatingDelayLine line;
+        prepare (line, c.rate, c.delayMs, c.depthMs);
+        const int whole = static_cast<int> (std::floor (c.delaySamples));
+        const double frac = c.delaySamples - whole;
+        std::vector<double> out;
+        for (int n = 0; n < whole + 3; ++n)
+        {
+            double x = n == 0 ? 1.0 : 0.0;
+            line.processSample (x, c.lfo);
+            out.push_back (x);
+        }
+        // A unit impulse comes out split between the two neighbouring cells. The
+        // position is a float near the buffer's end at first (pos = writeIndex -
+        // delay, wrapped), where it resolves 1/128 of a cell at 44.1 kHz.
+        const double resolution = 1.0 / 128.0;
+        for (int n = 0; n < whole; ++n)
+            ASSERT_NEAR (out[static_cast<size_t> (n)], 0.0, resolution) << n;
+        EXPECT_NEAR (out[static_cast<size_t> (whole)], 1.0 - frac, resolution) << c.rate;
+        EXPECT_NEAR (out[static_cast<size_t> (whole) + 1], frac, resolution) << c.rate;
+        EXPECT_NEAR (out[static_cast<size_t> (whole) + 2], 0.0, 1e-12);
+    }
+}
+
+TEST (DelayLine, ReadsWrapAroundTheBufferEnd)
+{
+    // At 1 kHz the buffer has 2110 cells; half a cell of delay averages each
+    // input with the previous one, across the wrap as well.
+    ModulatingDelayLine line;
+    prepare (line, 1000.0f, 0.5f, 0.0f);
+    ASSERT_EQ (line.getBufferLength(), 2110);
+
+    double previous = 0.0; // the cell before cell 0 reads as silence at first
+    for (int n = 0; n < 3 * 2110 + 7; ++n)
+    {
+        const double x = 1.0 + n;
+        double y = x;
+        line.processSample (y, 0.0f);
+        ASSERT_NEAR (y, 0.5 * x + 0.5 * previous, 1e-5) << "sample " << n;
+        previous = x;
+        ASSERT_LT (line.getWriteIndex(), 2110);
+    }
+}
+
+TEST (DelayLine, GlidesLandExactlyAfterTheirLength)
+{
+    const std::tuple<float, int, int> cases[] = {
+        { 32000.0f, 1024, 16384 }, { 44100.0f, 2048, 32768 }, { 48000.0f, 2048, 32768 }, { 96000.0f, 4096, 65536 }, { 192000.0f, 8192, 131072 },
+    };
+    for (const auto& [rate, depthLength, delayLength] : cases)
+    {
+        ModulatingDelayLine line;
+        prepare (line, rate, 7.0f, 1.0f);
+        EXPECT_EQ (line.depthRampLength, depthLength);
+        EXPECT_EQ (line.delayRampLength, delayLength);
+
+        line.setDepth (7.3f);
+        line.restartDepthRamp();
+        double x = 0.0;
+        for (int n = 1; n < depthLength; ++n)
+            line.processSample (x, 0.5f);
+        EXPECT_NE (line.depthCurrent, 7.3f) << rate;
+        EXPECT_GT (line.depthCurrent, 7.2f);
+        line.processSample (x, 0.5f);
+        EXPECT_EQ (line.depthCurrent, 7.3f) << rate;
+
+        line.setDelay (13.1f);
+        line.update();
+        EXPECT_EQ (line.getWriteIndex(), 0);
+        for (int n = 1; n < delayLength; ++n)
+            line.processSample (x, 0.5f);
+        EXPECT_NE (line.delayCurrent, 13.1f) << rate;
+        line.processSample (x, 0.5f);
+        EXPECT_EQ (line.delayCurrent, 13.1f) << rate;
+        EXPECT_EQ (line.depthCurrent, 7.3f);
+    }
+}
+
+TEST (DelayLine, TargetsAreLimitedAndInitialiseRetargetsOnlyTheDelay)
+{
+    ModulatingDelayLine line;
+    prepare (line, 44100.0f, 7.0f, 2.0f);
+    line.setDelay (5000.0f);
+    line.setDepth (250.0f);
+    EXPECT_EQ (line.delayTarget, 2000.0f);
+    EXPECT_EQ (line.depthTarget, 100.0f);
+    line.setDelay (std::numeric_limits<float>::quiet_NaN());
+    line.setDepth (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (line.delayTarget, 2000.0f);
+    EXPECT_EQ (line.depthTarget, 100.0f);
+
+    line.initialise();
+    EXPECT_EQ (line.delayTarget, 0.0f);
+    EXPECT_EQ (line.delayCurrent, 7.0f);
+    EXPECT_EQ (line.depthCurrent, 2.0f);
+}
+
+TEST (DelayLine, ClearIsObservablyAFullZeroing)
+{
+    // A line that was full of noise and then cleared must behave, bit for bit,
+    // like a line whose every cell was zeroed, through clear, update and
+    // snapToTargets and for delays reaching far back into the buffer.
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    std::uniform_real_distribution<float> lfo (0.0f, 1.0f);
+
+    ModulatingDelayLine line;
+    LiteralDelayLine literal;
+    line.setSampleRate (8000.0f);
+    literal.setSampleRate (8000.0f);
+    const int length = line.getBufferLength();
+
+    auto run = [&] (int samples, float delayMs, float depthMs) {
+        line.setDelay (delayMs);
+        line.setDepth (depthMs);
+        line.update();
+        line.snapToTargets();
+        literal.delay = delayMs;
+        literal.depth = depthMs;
+        literal.clear();
+        for (int n = 0; n < samples; ++n)
+        {
+            const double x = noise (rng);
+            const float m = lfo (rng);
+            double a = x, b = x;
+            line.processSample (a, m);
+            literal.process (b, m);
+            ASSERT_EQ (a, b) << "sample " << n << " delay " << delayMs;
+        }
+    };
+    run (length + 100, 1500.0f, 100.0f); // fill everything
+    run (3000, 1900.0f, 100.0f);         // snap empties the line, long reads see zeros
+    run (length / 2, 20.0f, 10.0f);
+
+    // clear() alone, then update(): writing restarts at cell 0 without emptying
+    // the line again, so cells written since the clear are read back while the
+    // rest still reads as silence.
+    line.setDelay (1500.0f);
+    line.setDepth (100.0f);
+    line.update();
+    line.snapToTargets();
+    for (int n = 0; n < length; ++n)
+    {
+        double x = noise (rng);
+        line.processSample (x, 0.3f);
+    }
+    line.clear();
+    line.update(); // glides of zero change: the delay stays at 1500 ms
+    literal.clear();
+    literal.delay = 1500.0f;
+    literal.depth = 100.0f;
+    for (int n = 0; n < 20000; ++n)
+    {
+        if (n == 14000)
+        {
+            line.update();
+            literal.writeIndex = 0;
+        }
+        const double x = noise (rng);
+        const float m = lfo (rng);
+        double a = x, b = x;
+        line.processSample (a, m);
+        literal.process (b, m);
+        ASSERT_EQ (a, b) << "sample " << n;
+    }
+}
+
+TEST (DelayLine, FastReadIsBitIdenticalToTheWrittenAlgorithm)
+{
+    // Modulation beyond 0..1 (negative total delays included) still reads the
+    // same cells with the same weights as the general modulo.
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    std::uniform_real_distribution<float> lfo (-0.5f, 1.5f);
+    for (float rate : { 44100.0f, 192000.0f })
+    {
+        ModulatingDelayLine line;
+        LiteralDelayLine literal;
+        prepare (line, rate, 7.0f, 10.0f);
+        literal.setSampleRate (rate);
+        literal.delay = 7.0f;
+        literal.depth = 10.0f;
+        const int total = line.getBufferLength() + 5000; // across the wrap
+        for (int n = 0; n < total; ++n)
+        {
+            const double x = noise (rng);
+            const float m = lfo (rng);
+            double a = x, b = x;
+            line.processSample (a, m);
+            literal.process (b, m);
+            ASSERT_EQ (a, b) << "sample " << n << " at " << rate;
+        }
+    }
+}
+
+TEST (DelayLine, NeverLeavesItsBuffer)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    // Before any setSampleRate there is no buffer: the line outputs silence.
+    ModulatingDelayLine unprepared;
+    double x = 0.5;
+    unprepared.processSample (x, 0.5f);
+    EXPECT_EQ (x, 0.0);
+
+    // A change to a lower rate with the write position beyond the new buffer.
+    ModulatingDelayLine line;
+    prepare (line, 96000.0f, 7.0f, 5.0f);
+    for (int n = 0; n < 150000; ++n)
+    {
+        double s = 0.1;
+        line.processSample (s, 0.5f);
+    }
+    line.setSampleRate (44100.0f);
+    EXPECT_LT (line.getWriteIndex(), line.getBufferLength());
+    double s = 0.2;
+    line.processSample (s, 0.5f);
+    EXPECT_TRUE (std::isfinite (s));
+
+    // Any delay, depth or modulation value, non-finite ones included; the
+    // sanitizer build checks that every access stays inside the buffer.
+    const float delays[] = { 0.0f, 2000.0f, -1.0e6f, 1.0e30f, -inf, inf };
+    const float lfos[] = { 0.0f, 1.0f, -3.0e4f, 5.0e5f, 1.0e38f, -1.0e38f, nan, inf, -inf };
+    for (float delay : delays)
+    {
+        line.setDelay (delay);
+        line.setDepth (delay);
+        line.update();
+        line.snapToTargets();
+        for (float m : lfos)
+        {
+            for (int n = 0; n < 3; ++n)
+            {
+                double y = 0.25;
+                line.processSample (y, m);
+                ASSERT_TRUE (std::isfinite (y)) << delay << " " << m;
+                ASSERT_GE (line.getWriteIndex(), 0);
+                ASSERT_LT (line.getWriteIndex(), line.getBufferLength());
+            }
+        }
+    }
+}
+
+TEST (DelayLine, RefusesUnusableSampleRates)
+{
+    ModulatingDelayLine line;
+    line.setSampleRate (48000.0f);
+    for (float bad : { 0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e12f })
+    {
+        line.setSampleRate (bad);
+        EXPECT_EQ (line.getSampleRate(), 48000.0f) << bad;
+        EXPECT_EQ (line.getBufferLength(), 101280) << bad;
+        EXPECT_EQ (line.depthRampLength, 2048);
+    }
+}
+
+TEST (DelayLine, SetSampleRateRecreatesAnEmptyBufferAndKeepsTheGlides)
+{
+    ModulatingDelayLine line;
+    prepare (line, 44100.0f, 7.0f, 0.0f);
+    for (int n = 0; n < 1000; ++n)
+    {
+        double s = 1.0;
+        line.processSample (s, 0.0f);
+    }
+    line.setDepth (5.0f);
+    line.restartDepthRamp();
+    double s = 0.0;
+    line.processSample (s, 0.0f);
+    const float depthMidGlide = line.depthCurrent;
+
+    line.setSampleRate (44100.0f);
+    EXPECT_EQ (line.depthCurrent, depthMidGlide);
+    line.update();
+    for (int n = 0; n < 400; ++n)
+    {
+        double y = 0.0;
+        line.processSample (y, 0.0f);
+        ASSERT_EQ (y, 0.0) << "old contents must be gone";
+    }
+}
