@@ -38,9 +38,25 @@ juce::Image getAlertTypeImage (int alertType)
 
 namespace MorvelPanelModal
 {
+namespace
+{
+// The modal components that are the panel or lie inside it (its inner
+// panels), topmost first.
+juce::Array<juce::Component::SafePointer<juce::Component>> modalWithin (const juce::Component& panel)
+{
+    juce::Array<juce::Component::SafePointer<juce::Component>> held;
+    for (int i = 0; auto* modal = juce::Component::getCurrentlyModalComponent (i); ++i)
+        if (modal == &panel || panel.isParentOf (modal))
+            held.add (modal);
+    return held;
+}
+} // namespace
+
 void show (juce::Component& panel, bool parentModal)
 {
-    if (panel.isCurrentlyModal (false))
+    // A shown panel keeps the modal state where it is, also when one of its
+    // inner panels holds it.
+    if (! modalWithin (panel).isEmpty())
         return;
 
     auto* parent = panel.getParentComponent();
@@ -52,12 +68,17 @@ void show (juce::Component& panel, bool parentModal)
 
 void hide (juce::Component& panel, bool parentModal)
 {
+    const auto held = modalWithin (panel);
+
     // A hidden panel has nothing to give back: handing the modal state to the
     // parent now would leave the parent modal over whatever is shown above it.
-    if (! panel.isVisible() && ! panel.isCurrentlyModal (false))
+    if (! panel.isVisible() && held.isEmpty())
         return;
 
-    panel.exitModalState (1);
+    // Inner panels leave the modal state with their panel.
+    for (auto& c : held)
+        if (c != nullptr)
+            c->exitModalState (1);
 
     // A hidden parent is left alone: entering the modal state would show it.
     auto* parent = panel.getParentComponent();

@@ -58,9 +58,11 @@ private:
 // shown panel does not enter the modal state twice.
 namespace MorvelPanelModal
 {
-// Enters the modal state unless the panel already holds it.
+// Enters the modal state (taking it from a modal parent when parentModal is
+// set) unless the panel, or an inner panel of it, already holds it.
 void show (juce::Component& panel, bool parentModal);
-// Leaves the modal state and hides; does nothing for a panel that is neither
-// shown nor modal.
+// Leaves the modal state (with any inner panel holding it), gives it back to
+// a shown parent when parentModal is set, and hides; does nothing for a panel
+// that is neither shown nor modal.
 void hide (juce::Component& panel, bool parentModal);
 } // namespace MorvelPanelModal
