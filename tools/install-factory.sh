@@ -1,0 +1,51 @@
+#!/bin/sh
+# Installs the factory presets and the user manual where the plug-in's editor
+# looks for them:
+#   <common>/Default Presets/TonvaleQR5172/Ver.1.0.0/...   factory set
+#   <common>/Default Presets/TonvaleQR5172/All/...         full set
+#   <common>/User Manuals/TonvaleQR5172 Manual.pdf         manual (not executable:
+#        the desktop opener would run an executable file instead of showing it)
+# <common> is /opt/Morvel unless given as the first argument.
+#   tools/install-factory.sh [COMMON_FOLDER]
+set -eu
+cd "$(dirname "$0")/.."
+COMMON="${1:-/opt/Morvel}"
+SRC_PRESETS="resources/presets"
+SRC_MANUAL="resources/manual/TonvaleQR5172-Manual.ms"
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    parent="$COMMON"
+    while [ ! -e "$parent" ]; do parent="$(dirname "$parent")"; done
+    [ -w "$parent" ] || SUDO=sudo
+fi
+
+for set in Ver.1.0.0 All; do
+    [ -d "$SRC_PRESETS/$set" ] || { echo "missing $SRC_PRESETS/$set" >&2; exit 1; }
+done
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# The manual is built from its text source.
+groff -ms -Tpdf "$SRC_MANUAL" > "$tmp/manual.pdf"
+[ -s "$tmp/manual.pdf" ] || { echo "manual build failed" >&2; exit 1; }
+
+dest="$COMMON/Default Presets/TonvaleQR5172"
+$SUDO mkdir -p "$dest" "$COMMON/User Manuals"
+for set in Ver.1.0.0 All; do
+    # The sets are ours: replace them whole, so that a preset removed from a
+    # set does not linger. The person's own copies live elsewhere.
+    $SUDO rm -rf "$dest/$set"
+    $SUDO mkdir -p "$dest/$set"
+    (cd "$SRC_PRESETS/$set" && find . -type d) | while IFS= read -r d; do
+        $SUDO mkdir -p "$dest/$set/$d"
+        $SUDO chmod 0755 "$dest/$set/$d"
+    done
+    (cd "$SRC_PRESETS/$set" && find . -type f -name '*.qlpt') | while IFS= read -r f; do
+        $SUDO install -m 0644 "$SRC_PRESETS/$set/$f" "$dest/$set/$f"
+    done
+done
+$SUDO chmod 0755 "$COMMON" "$COMMON/Default Presets" "$dest" "$COMMON/User Manuals"
+$SUDO install -m 0644 "$tmp/manual.pdf" "$COMMON/User Manuals/TonvaleQR5172 Manual.pdf"
+echo "Installed factory presets and manual under $COMMON"
