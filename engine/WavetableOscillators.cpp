@@ -13,8 +13,13 @@ void OscBaseClass::setSampleRate (float rate)
     if (! isUsableSampleRate (rate))
         return;
     DspBase::setSampleRate (rate);
+    const bool gliding = rampCounter < rampLength;
     rampLength = SampleRateBands::rampLength (rate);
     invRampLength = 1.0f / static_cast<float> (rampLength);
+    // A glide that has already run longer than the new band's length ends on its
+    // target at the next tick rather than stopping short of it.
+    if (gliding && rampCounter >= rampLength)
+        rampCounter = rampLength - 1;
 }
 
 void OscBaseClass::clear() { spare2 = 0.0f; }

@@ -15,7 +15,8 @@ public:
 
     OscBaseClass();
 
-    void setSampleRate (float rate) override; // glide length by band; increments and phase untouched
+    // Glide length by band; increments and phase untouched.
+    void setSampleRate (float rate) override;
     void clear() override;
     void initialise() override;
     void update() override; // targetIncrement from frequency and the sample rate

@@ -133,6 +133,20 @@ TEST (WavetableOscillators, RateGlideIsLinearAndLandsExactly)
     }
 }
 
+TEST (WavetableOscillators, GlideCutShortByAShorterBandStillLands)
+{
+    WavetableTriangleOsc osc;
+    run (osc, 192000.0f, 20.0f);
+    osc.setFrequency (0.01f);
+    osc.update();
+    for (int n = 0; n < 5000; ++n)
+        osc.tick();
+    osc.setSampleRate (44100.0f); // 2048 samples, fewer than already done
+    osc.tick();
+    EXPECT_EQ (osc.currentIncrement, osc.targetIncrement);
+    EXPECT_GT (osc.currentIncrement, 0.0f);
+}
+
 TEST (WavetableOscillators, PhaseStaysInTheTableForAnyIncrement)
 {
     const float frequencies[] = { 48000.0f, 47999.0f, 1.0e6f, -5.0f, -1.0e6f, -48000.0f, 1.0e30f, -1.0e30f, 3.0e38f, 0.01f };
