@@ -132,22 +132,20 @@ TEST_P (PrototypeResponse, DigitalResponseIsTheBilinearImageOfThePrototype)
 TEST_P (PrototypeResponse, ProcessingRealisesTheDesignedResponse)
 {
     // The impulse response that processMono produces, transformed at a few
-    // frequencies, must match the prototype as well. Only the filters whose
-    // impulse response has died out within the window are measured this way.
+    // frequencies, must match the prototype as well.
     const auto& c = prototypeCases()[std::get<0> (GetParam())];
     const float rate = std::get<1> (GetParam());
     const double fs = rate;
-    if (c.name == "DimensionCross")
-        GTEST_SKIP() << "its 0.5 Hz pole rings for many seconds";
 
     auto filter = c.make();
     filter->setSampleRate (rate);
     filter->update();
 
-    // Up to five seconds, until the response has died out.
+    // Until the response has died out; the cross filter's 0.5 Hz pole takes
+    // about ten seconds.
     std::vector<double> h;
     int quiet = 0;
-    for (int n = 0; n < static_cast<int> (5.0 * fs) && quiet < 1000; ++n)
+    for (int n = 0; n < static_cast<int> (15.0 * fs) && quiet < 1000; ++n)
     {
         double x = n == 0 ? 1.0 : 0.0;
         filter->processMono (x);
