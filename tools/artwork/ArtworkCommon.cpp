@@ -147,10 +147,11 @@ void led (juce::Graphics& g, juce::Point<float> centre, float radius, bool lit, 
     if (lit)
     {
         // Glow spilling onto the face around the bezel.
-        juce::ColourGradient glow (onColour.withAlpha (0.55f), centre, onColour.withAlpha (0.0f),
-                                   centre.translated (bezel * 2.6f, 0.0f), true);
+        const float glowRadius = bezel * 2.0f;
+        juce::ColourGradient glow (onColour.withAlpha (0.5f), centre, onColour.withAlpha (0.0f),
+                                   centre.translated (glowRadius, 0.0f), true);
         g.setGradientFill (glow);
-        g.fillEllipse (juce::Rectangle<float> (bezel * 5.2f, bezel * 5.2f).withCentre (centre));
+        g.fillEllipse (juce::Rectangle<float> (glowRadius * 2.0f, glowRadius * 2.0f).withCentre (centre));
     }
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe6e6e6), centre.x, centre.y - bezel,

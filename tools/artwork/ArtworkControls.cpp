@@ -47,9 +47,10 @@ juce::Image ledButton (const juce::String& caption)
     return strip (54, 22, 2, [caption] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
         const bool lit = frame == 1;
         buttonFace (g, area.reduced (0.5f), 4.0f, false);
-        led (g, { area.getRight() - 10.0f, area.getCentreY() }, 3.2f, lit);
-        drawCapsCentred (g, caption, 21.0f, 7.5f, 7.0f, lit ? colours::captionText : colours::captionText.withAlpha (0.7f),
-                         "DejaVu Sans", "Bold", 0.4f);
+        led (g, { area.getRight() - 9.5f, area.getCentreY() }, 3.0f, lit);
+        // Condensed, so that STEREO fits beside the LED.
+        drawCapsCentred (g, caption, 20.5f, 8.0f, 6.0f, lit ? colours::captionText : colours::captionText.withAlpha (0.7f),
+                         "DejaVu Sans", "Condensed Bold", 0.6f);
     });
 }
 

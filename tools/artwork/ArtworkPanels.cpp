@@ -38,9 +38,8 @@ juce::Image warningIcon()
     const R box (141.0f, 114.0f, 44.0f, 39.0f);
 
     juce::Path tri;
-    tri.addTriangle (box.getCentreX(), box.getY() + 1.0f, box.getRight() - 1.0f, box.getBottom() - 1.0f,
-                     box.getX() + 1.0f, box.getBottom() - 1.0f);
-    tri = tri.createPathWithRoundedCorners (4.0f);
+    tri.addTriangle (box.getCentreX(), box.getY(), box.getRight(), box.getBottom(), box.getX(), box.getBottom());
+    tri = tri.createPathWithRoundedCorners (2.5f);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xfffdd85a), 0.0f, box.getY(), juce::Colour (0xffe9a91c), 0.0f,
                                              box.getBottom(), false));
     g.fillPath (tri);
@@ -210,7 +209,7 @@ juce::Image aboutScreen()
 
     text ("STEREO CHORUS", 152.0f, 11.0f, light, true);
     text ("Three analogue-modelled bucket-brigade choruses", 172.0f, 10.0f, grey);
-    text ("Ensemble  \xc2\xb7  Dimension  \xc2\xb7  Tribunal", 187.0f, 10.0f, grey);
+    text (juce::String::fromUTF8 ("Ensemble  \xc2\xb7  Dimension  \xc2\xb7  Tribunal"), 187.0f, 10.0f, grey);
 
     text ("CREDITS", 218.0f, 9.5f, light, true);
     text ("Concept, circuit modelling and DSP: Morvel", 236.0f, 10.0f, grey);
@@ -222,7 +221,7 @@ juce::Image aboutScreen()
 
     text ("Tonvale and QR5172 are trademarks of Morvel.", 310.0f, 9.0f, grey.withAlpha (0.85f));
     text ("All other names are the property of their owners.", 324.0f, 9.0f, grey.withAlpha (0.85f));
-    text ("\xc2\xa9 Morvel. All rights reserved.", 342.0f, 9.0f, grey.withAlpha (0.85f));
+    text (juce::String::fromUTF8 ("\xc2\xa9 Morvel. All rights reserved."), 342.0f, 9.0f, grey.withAlpha (0.85f));
 
     text ("Click anywhere to close", 384.0f, 9.0f, grey.withAlpha (0.55f));
     return image;

@@ -1,0 +1,248 @@
+// The committed interface images: every name the interface loads exists, in
+// resources/ and embedded, at its pixel size and frame layout, with the
+// transparent and opaque areas that the panels and the editor lay out around.
+#include "BinaryData.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+struct ImageSpec
+{
+    const char* name;
+    int width, height, frames;
+};
+
+const ImageSpec expectedImages[] = {
+    { "editorBackground", 325, 454, 1 },
+    { "fileButton", 58, 52, 2 },
+    { "presetDecButton", 29, 52, 2 },
+    { "presetIncButton", 29, 52, 2 },
+    { "abButton", 62, 46, 2 },
+    { "abCopyAtoB", 75, 50, 2 },
+    { "abCopyBtoA", 75, 50, 2 },
+    { "bypassButton", 90, 396, 4 },
+    { "stereoSpreadButton", 54, 44, 2 },
+    { "syncButton", 54, 44, 2 },
+    { "typeSwitch", 48, 240, 3 },
+    { "rateKnob", 73, 7272, 101 },
+    { "depthKnob", 73, 7272, 101 },
+    { "mixKnob", 73, 7272, 101 },
+    { "levelKnob", 73, 7272, 101 },
+    { "rateSyncKnob", 73, 1368, 19 },
+    { "alertBackground", 325, 454, 1 },
+    { "alertWarningIcon", 325, 454, 1 },
+    { "alertTickIcon", 325, 454, 1 },
+    { "alertCrossIcon", 325, 454, 1 },
+    { "captionOk", 132, 102, 2 },
+    { "captionCancel", 132, 102, 2 },
+    { "captionSave", 132, 102, 2 },
+    { "captionImport", 132, 102, 2 },
+    { "captionNewFolder", 132, 102, 2 },
+    { "captionDownload", 132, 102, 2 },
+    { "captionOverwrite", 132, 102, 2 },
+    { "fileBrowserBackground", 325, 454, 1 },
+    { "headerSaveAs", 325, 454, 1 },
+    { "headerLoad", 325, 454, 1 },
+    { "headerImport", 325, 454, 1 },
+    { "aboutScreen", 325, 455, 1 },
+};
+
+// Frame heights the controls are laid out with.
+const std::map<juce::String, int> frameHeights = {
+    { "fileButton", 26 }, { "presetDecButton", 26 }, { "presetIncButton", 26 }, { "abButton", 23 },
+    { "abCopyAtoB", 25 }, { "abCopyBtoA", 25 },      { "bypassButton", 99 },    { "stereoSpreadButton", 22 },
+    { "syncButton", 22 }, { "typeSwitch", 80 },      { "rateKnob", 72 },        { "depthKnob", 72 },
+    { "mixKnob", 72 },    { "levelKnob", 72 },       { "rateSyncKnob", 72 },    { "captionOk", 51 },
+};
+
+juce::File resourcesFolder()
+{
+    return juce::File (TONVALE_SOURCE_DIR).getChildFile ("resources");
+}
+
+juce::Image embedded (const juce::String& name)
+{
+    int size = 0;
+    const auto resource = name + "_png";
+    const char* data = BinaryData::getNamedResource (resource.toRawUTF8(), size);
+    if (data == nullptr)
+        return {};
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+juce::Image frameOf (const juce::Image& strip, int frames, int index)
+{
+    const int h = strip.getHeight() / frames;
+    return strip.getClippedImage ({ 0, index * h, strip.getWidth(), h });
+}
+
+bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+int alphaAt (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getAlpha();
+}
+
+// Bounds of the pixels with some ink.
+juce::Rectangle<int> inkBounds (const juce::Image& image)
+{
+    int x0 = image.getWidth(), y0 = image.getHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 64)
+            {
+                x0 = juce::jmin (x0, x);
+                y0 = juce::jmin (y0, y);
+                x1 = juce::jmax (x1, x);
+                y1 = juce::jmax (y1, y);
+            }
+    return x1 < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+} // namespace
+
+TEST (Artwork, EveryImageExistsAtItsSizeAndFrameLayout)
+{
+    for (const auto& spec : expectedImages)
+    {
+        SCOPED_TRACE (spec.name);
+        const auto file = resourcesFolder().getChildFile (juce::String (spec.name) + ".png");
+        ASSERT_TRUE (file.existsAsFile());
+
+        const auto fromFile = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (fromFile.isValid());
+        EXPECT_EQ (fromFile.getWidth(), spec.width);
+        EXPECT_EQ (fromFile.getHeight(), spec.height);
+        EXPECT_EQ (fromFile.getHeight() % spec.frames, 0);
+        EXPECT_TRUE (fromFile.hasAlphaChannel());
+
+        const auto it = frameHeights.find (spec.name);
+        if (it != frameHeights.end())
+        {
+            EXPECT_EQ (fromFile.getHeight() / spec.frames, it->second);
+        }
+
+        // The embedded copy is the same picture under <name>_png.
+        const auto fromBinary = embedded (spec.name);
+        ASSERT_TRUE (fromBinary.isValid());
+        EXPECT_TRUE (sameImage (fromFile, fromBinary));
+    }
+}
+
+TEST (Artwork, NoImageOutsideTheList)
+{
+    juce::StringArray expected;
+    for (const auto& spec : expectedImages)
+        expected.add (juce::String (spec.name) + ".png");
+
+    for (const auto& file : resourcesFolder().findChildFiles (juce::File::findFiles, false, "*.png"))
+        EXPECT_TRUE (expected.contains (file.getFileName())) << file.getFileName();
+
+    EXPECT_EQ (BinaryData::namedResourceListSize, (int) (sizeof (expectedImages) / sizeof (expectedImages[0])));
+}
+
+TEST (Artwork, EveryFrameOfAStripIsItsOwnPicture)
+{
+    for (const auto& spec : expectedImages)
+    {
+        if (spec.frames == 1)
+            continue;
+        SCOPED_TRACE (spec.name);
+        const auto strip = embedded (spec.name);
+        for (int i = 1; i < spec.frames; ++i)
+            EXPECT_FALSE (sameImage (frameOf (strip, spec.frames, i - 1), frameOf (strip, spec.frames, i))) << "frame " << i;
+    }
+}
+
+TEST (Artwork, FootswitchLedIsLitOnlyInTheLastTwoFrames)
+{
+    const auto strip = embedded ("bypassButton");
+    const auto redness = [&] (int frame) {
+        const auto f = frameOf (strip, 4, frame);
+        int sum = 0;
+        for (int y = 4; y < 22; ++y)
+            for (int x = 36; x < 54; ++x)
+                sum += f.getPixelAt (x, y).getRed();
+        return sum;
+    };
+    EXPECT_GT (redness (2), redness (0) * 3 / 2);
+    EXPECT_GT (redness (3), redness (1) * 3 / 2);
+}
+
+TEST (Artwork, PanelPicturesAreOpaqueAndTransparentWhereThePanelsNeedIt)
+{
+    const auto alert = embedded ("alertBackground");
+    EXPECT_EQ (alphaAt (alert, 162, 40), 0);
+    EXPECT_EQ (alphaAt (alert, 162, 420), 0);
+    EXPECT_EQ (alphaAt (alert, 162, 95), 255);
+    EXPECT_EQ (alphaAt (alert, 162, 360), 255);
+    EXPECT_EQ (alphaAt (alert, 12, 228), 255);
+    EXPECT_EQ (alphaAt (alert, 312, 228), 255);
+
+    const auto browser = embedded ("fileBrowserBackground");
+    for (auto p : { juce::Point<int> (162, 5), juce::Point<int> (5, 227), juce::Point<int> (320, 227), juce::Point<int> (162, 450) })
+        EXPECT_EQ (alphaAt (browser, p.x, p.y), 255) << p.toString();
+    // Divider at y = 49 dark, highlight under it lighter.
+    EXPECT_LT (browser.getPixelAt (162, 49).getBrightness(), browser.getPixelAt (162, 50).getBrightness());
+
+    const auto about = embedded ("aboutScreen");
+    EXPECT_EQ (alphaAt (about, 160, 20), 0);
+    EXPECT_EQ (alphaAt (about, 160, 440), 0);
+    EXPECT_EQ (alphaAt (about, 324, 200), 0);
+    EXPECT_EQ (alphaAt (about, 5, 200), 255);
+    EXPECT_EQ (alphaAt (about, 316, 200), 255);
+    EXPECT_EQ (alphaAt (about, 160, 410), 255);
+}
+
+TEST (Artwork, IconsAndHeadersSitWhereThePanelsExpectThem)
+{
+    const struct { const char* name; juce::Rectangle<int> box; } glyphs[] = {
+        { "alertWarningIcon", { 141, 114, 44, 39 } },
+        { "alertTickIcon", { 142, 115, 41, 41 } },
+        { "alertCrossIcon", { 142, 115, 41, 41 } },
+    };
+    for (const auto& g : glyphs)
+    {
+        const auto ink = inkBounds (embedded (g.name));
+        EXPECT_TRUE (g.box.expanded (1).contains (ink)) << g.name << " ink " << ink.toString();
+        EXPECT_GT (ink.getWidth(), g.box.getWidth() - 4) << g.name;
+        EXPECT_GT (ink.getHeight(), g.box.getHeight() - 4) << g.name;
+    }
+
+    for (auto name : { "headerSaveAs", "headerLoad", "headerImport" })
+    {
+        const auto ink = inkBounds (embedded (name));
+        EXPECT_NEAR (ink.getY(), 22, 1) << name;
+        EXPECT_NEAR (ink.getBottom(), 36, 1) << name;
+        EXPECT_NEAR (ink.getCentreX(), 162, 2) << name;
+    }
+}
+
+TEST (Artwork, EditorBackgroundHasTheYellowDisplayAndTheBlueBody)
+{
+    const auto face = embedded ("editorBackground");
+    const auto display = face.getPixelAt (160, 16);
+    EXPECT_GT (display.getRed(), 180);
+    EXPECT_GT (display.getGreen(), 140);
+    EXPECT_LT (display.getBlue(), 120);
+
+    const auto body = face.getPixelAt (162, 340);
+    EXPECT_GT (body.getBlue(), body.getRed() + 40);
+    EXPECT_EQ (body.getAlpha(), 255);
+
+    const auto header = face.getPixelAt (200, 50);
+    EXPECT_LT (header.getBrightness(), 0.25f);
+}
