@@ -151,6 +151,7 @@ juce::Image browserPanel()
     g.fillRect (12, 59, 300, 275);
     g.setColour (juce::Colour (0x73ffffff));
     g.drawRect (12, 59, 300, 275);
+    g.setOpacity (1.0f); // images take the brush's opacity
     g.drawImage (TONVALE_PNG (captionNewFolder), 16, 336, 132, 51, 0, 0, 132, 51);
     g.drawImage (TONVALE_PNG (captionSave), 179, 336, 132, 51, 0, 0, 132, 51);
     g.drawImage (TONVALE_PNG (captionCancel), 179, 386, 132, 51, 0, 0, 132, 51);
@@ -287,6 +288,23 @@ TEST (ControlSheet, WritesAPictureOfEveryControlInSeveralStates)
         juce::FileOutputStream out (faceFile);
         juce::PNGImageFormat format;
         ASSERT_TRUE (out.openedOk() && format.writeImageToStream (faceA, out));
+    }
+
+    // The panels at 100 %.
+    {
+        juce::Image panels (juce::Image::ARGB, 3 * 341 + 16, 455 + 32, true);
+        {
+            juce::Graphics g (panels);
+            g.fillAll (juce::Colour (0xff4a4a4a));
+            g.drawImageAt (alertPanel (faceA, TONVALE_PNG (alertWarningIcon), true), 16, 16);
+            g.drawImageAt (browserPanel(), 16 + 341, 16);
+            g.drawImageAt (aboutPanel (faceA), 16 + 2 * 341, 16);
+        }
+        const auto panelsFile = juce::File (TONVALE_BINARY_DIR).getChildFile ("control-panels.png");
+        panelsFile.deleteFile();
+        juce::FileOutputStream out (panelsFile);
+        juce::PNGImageFormat format;
+        ASSERT_TRUE (out.openedOk() && format.writeImageToStream (panels, out));
     }
 
     // The header and the lever three times larger, to judge the small legends.
