@@ -2,13 +2,37 @@
 
 #include "PresetPaths.h"
 
+#include <algorithm>
+#include <vector>
+
 int FileNameNaturalComparator::compareElements (const juce::File& first, const juce::File& second)
 {
-    const auto a = first.getFileName();
-    const auto b = second.getFileName();
-    const int natural = a.compareNatural (b);
-    return natural != 0 ? natural : a.compare (b);
+    return compareNames (first.getFileName(), second.getFileName());
 }
+
+int FileNameNaturalComparator::compareNames (const juce::String& first, const juce::String& second)
+{
+    const int natural = first.compareNatural (second);
+    return natural != 0 ? natural : first.compare (second);
+}
+
+namespace
+{
+// A folder entry with its name taken once, not at every comparison of the sort.
+struct NamedEntry
+{
+    juce::File file;
+    juce::String name;
+};
+
+void sortByName (std::vector<NamedEntry>& entries)
+{
+    if (entries.size() > 1)
+        std::sort (entries.begin(), entries.end(), [] (const NamedEntry& a, const NamedEntry& b) {
+            return FileNameNaturalComparator::compareNames (a.name, b.name) < 0;
+        });
+}
+} // namespace
 
 MorvelOptionMenuTree::MorvelOptionMenuTree (const juce::String& componentName)
     : juce::Label (componentName, {}),
@@ -80,70 +104,65 @@ int MorvelOptionMenuTree::scanFolder (const juce::File& folder, bool topLevel, b
     // even on a tree with a link cycle; only real folders and regular files
     // (or links to files inside the root) count. A name holding '\' cannot be
     // written as a stored path and would name another file, so it is left out.
-    juce::Array<juce::File> subfolders, files;
+    std::vector<NamedEntry> subfolders, files;
     if (folder != juce::File())
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                                juce::File::FollowSymlinks::no))
+        juce::Array<juce::File> folderEntries, fileEntries;
+        PresetPaths::listFolder (folder, scanRoot, folderEntries, fileEntries);
+
+        if (includeSubfolders && depth < maxFolderDepth)
         {
-            const auto& file = entry.getFile();
-            const auto name = file.getFileName();
+            for (const auto& sub : folderEntries)
+            {
+                auto name = sub.getFileName();
+                if (! name.containsChar ('\\'))
+                    subfolders.push_back ({ sub, std::move (name) });
+            }
+        }
+
+        for (const auto& file : fileEntries)
+        {
+            auto name = file.getFileName();
             if (name.containsChar ('\\'))
                 continue;
-
-            switch (PresetPaths::kindOf (file, scanRoot))
+            for (const auto& pattern : scanPatterns)
             {
-                case PresetPaths::EntryKind::folder:
-                    if (includeSubfolders && depth < maxFolderDepth)
-                        subfolders.add (file);
+                if (name.matchesWildcard (pattern, true))
+                {
+                    files.push_back ({ file, std::move (name) });
                     break;
-                case PresetPaths::EntryKind::presetFile:
-                    for (const auto& pattern : scanPatterns)
-                    {
-                        if (name.matchesWildcard (pattern, true))
-                        {
-                            files.add (file);
-                            break;
-                        }
-                    }
-                    break;
-                case PresetPaths::EntryKind::other:
-                    break;
+                }
             }
         }
     }
 
-    FileNameNaturalComparator comparator;
-    if (subfolders.size() > 1)
-        subfolders.sort (comparator);
-    if (files.size() > 1)
-        files.sort (comparator);
+    sortByName (subfolders);
+    sortByName (files);
 
     juce::Array<int> subMenuIndices;
     for (const auto& sub : subfolders)
-        subMenuIndices.add (scanFolder (sub, false, found, depth + 1));
+        subMenuIndices.add (scanFolder (sub.file, false, found, depth + 1));
 
     while (menus.size() <= menuCount)
         menus.add (new juce::PopupMenu());
     auto& menu = *menus.getUnchecked (menuCount);
 
     // An empty submenu comes out greyed: PopupMenu disables submenus without items.
-    for (int i = 0; i < subfolders.size(); ++i)
-        menu.addSubMenu (subfolders.getReference (i).getFileName(), *menus.getUnchecked (subMenuIndices[i]), true);
+    for (size_t i = 0; i < subfolders.size(); ++i)
+        menu.addSubMenu (subfolders[i].name, *menus.getUnchecked (subMenuIndices[(int) i]), true);
 
-    for (const auto& file : files)
+    for (const auto& entry : files)
     {
         const int id = nextId;
-        const bool ticked = file == scanTarget;
+        const bool ticked = entry.file == scanTarget;
         if (ticked)
         {
             found = true;
             currentId = id;
         }
-        const auto name = file.getFileName();
-        menu.addItem (id, name, true, ticked);
-        itemPaths.add (file.getFullPathName());
-        itemNames.add (PresetPaths::nameWithoutExtension (name));
+        menu.addItem (id, entry.name, true, ticked);
+        itemPaths.add (entry.file.getFullPathName());
+        itemNames.add (PresetPaths::nameWithoutExtension (entry.name));
         ++nextId;
     }
 

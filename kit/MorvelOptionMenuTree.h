@@ -9,6 +9,7 @@
 struct FileNameNaturalComparator
 {
     static int compareElements (const juce::File& first, const juce::File& second);
+    static int compareNames (const juce::String& first, const juce::String& second);
 };
 
 // A one-line file chooser: a label that shows the current file's name and, when

@@ -2,6 +2,7 @@
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <cerrno>
+ #include <dirent.h>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -161,6 +162,45 @@ EntryKind kindOf (const juce::File& entry, const juce::File& root)
     if (entry.isDirectory())
         return EntryKind::folder;
     return entry.existsAsFile() ? EntryKind::presetFile : EntryKind::other;
+#endif
+}
+
+void listFolder (const juce::File& folder, const juce::File& root, juce::Array<juce::File>& folders,
+                 juce::Array<juce::File>& presetFiles)
+{
+    const auto add = [&] (const juce::File& entry, EntryKind kind) {
+        if (kind == EntryKind::folder)
+            folders.add (entry);
+        else if (kind == EntryKind::presetFile)
+            presetFiles.add (entry);
+    };
+
+#if TONVALE_POSIX_FILES
+    DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8());
+    if (dir == nullptr)
+        return;
+    const auto prefix = juce::File::addTrailingSeparator (folder.getFullPathName());
+    while (const auto* e = ::readdir (dir))
+    {
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+
+        const auto entry = juce::File::createFileWithoutCheckingPath (prefix + juce::String::fromUTF8 (name));
+        switch (e->d_type)
+        {
+            case DT_DIR: add (entry, EntryKind::folder); break;
+            case DT_REG: add (entry, EntryKind::presetFile); break;
+            case DT_LNK:
+            case DT_UNKNOWN: add (entry, kindOf (entry, root)); break;
+            default: break; // devices, FIFOs, sockets
+        }
+    }
+    ::closedir (dir);
+#else
+    for (const auto& e : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
+                                                       juce::File::FollowSymlinks::no))
+        add (e.getFile(), kindOf (e.getFile(), root));
 #endif
 }
 

@@ -43,6 +43,13 @@ enum class EntryKind
 };
 EntryKind kindOf (const juce::File& entry, const juce::File& root);
 
+// One folder's entries by kind, in the order the disk gives them; "." and ".."
+// and entries of other kinds are left out. Reads the kinds from the listing
+// itself where the file system gives them, so that a large tree is walked with
+// about one system call per folder.
+void listFolder (const juce::File& folder, const juce::File& root, juce::Array<juce::File>& folders,
+                 juce::Array<juce::File>& presetFiles);
+
 // A preset is about a kilobyte; nothing larger than this is read.
 constexpr size_t maxPresetFileSize = 256 * 1024;
 
