@@ -208,6 +208,13 @@ TEST (LeverSwitch, BeforeAStripItIsContinuousAndDrawsNothing)
 
     lever.setSwitchPosition (2);
     EXPECT_EQ (lever.getValue(), 0.0);
+
+    // Without a picture it still takes the mouse: a press low on the track
+    // (drag length 1 pixel) sets the top of the range.
+    lever.setVisible (true);
+    lever.mouseDown (mouseAt (lever, { 24.0f, 70.0f }, { 24.0f, 70.0f }));
+    lever.mouseUp (mouseAt (lever, { 24.0f, 70.0f }, { 24.0f, 70.0f }, false, {}));
+    EXPECT_EQ (lever.getValue(), 1.0);
 }
 
 TEST (LeverSwitch, SettingAStripSnapsTheValueWithoutNotifying)
