@@ -1,0 +1,155 @@
+// Cost of the three chorus models, rendering blocks of 512 sample frames in
+// place, on every path: stereo and mono, StereoOn on and off, at 44.1, 48, 96
+// and 192 kHz. Counters (one row per case, the table is the summary):
+//   per_frame    CPU time per sample frame (printed with an SI prefix: n = ns)
+//   x_realtime   seconds of audio per second of CPU on one core (printed as a rate, "/s")
+// plus the cost of a model switch (reset, activate and the first block) in
+// ordinary blocks.
+#include "CE2Chorus.h"
+#include "DimensionCChorus.h"
+#include "TriChorus.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+#include <xmmintrin.h>
+
+namespace
+{
+constexpr int blockSize = 512;
+
+// The processor renders with flush-to-zero and denormals-are-zero.
+struct FlushDenormals
+{
+    FlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); }
+    ~FlushDenormals() { _mm_setcsr (saved); }
+    unsigned saved;
+};
+
+std::vector<float> testSignal (int size, double phase)
+{
+    std::vector<float> v (static_cast<size_t> (size));
+    for (int n = 0; n < size; ++n)
+        v[static_cast<size_t> (n)] = static_cast<float> (0.4 * std::sin (0.031 * n + phase) + 0.1 * std::sin (0.47 * n));
+    return v;
+}
+
+template <typename Model>
+void prepare (Model& model, float sampleRate, bool stereoOn)
+{
+    model.setSampleRate (sampleRate);
+    model.setMaxBlockSize (blockSize, true);
+    model.reset();
+    model.setTempo (120.0f);
+    const float values[8] = { 1.0f, 0.5f, 1.0f / 6.0f, 0.5f, 0.5f, 0.5f, stereoOn ? 1.0f : 0.0f, 0.0f };
+    for (int i = 0; i < 8; ++i)
+        model.setParameter (i, values[i]);
+    model.activate();
+}
+
+void setCounters (benchmark::State& state, double sampleRate, const char* label)
+{
+    const double frames = static_cast<double> (blockSize);
+    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel (label);
+}
+
+// args: sample rate, stereo path (1) or mono (0), StereoOn
+template <typename Model>
+void BM_Model (benchmark::State& state)
+{
+    FlushDenormals flush;
+    const float sampleRate = static_cast<float> (state.range (0));
+    const bool stereoPath = state.range (1) != 0;
+    const bool stereoOn = state.range (2) != 0;
+    auto model = std::make_unique<Model>();
+    prepare (*model, sampleRate, stereoOn);
+
+    const auto inputL = testSignal (blockSize, 0.0), inputR = testSignal (blockSize, 1.0);
+    std::vector<float> left (inputL), right (inputR);
+    for (auto _ : state)
+    {
+        std::copy (inputL.begin(), inputL.end(), left.begin());
+        if (stereoPath)
+        {
+            std::copy (inputR.begin(), inputR.end(), right.begin());
+            model->processStereo (left.data(), right.data(), blockSize);
+        }
+        else
+        {
+            model->processMono (left.data(), blockSize);
+        }
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        benchmark::ClobberMemory();
+    }
+    setCounters (state, sampleRate, stereoPath ? (stereoOn ? "stereo path, StereoOn" : "stereo path, StereoOff")
+                                                : (stereoOn ? "mono path, StereoOn" : "mono path, StereoOff"));
+}
+
+// A model switch on the audio thread: reset, activate and the first block
+// (stereo path, StereoOn off), against ordinary blocks of the same model timed
+// in the same loop. switch_in_blocks: the switch's cost in ordinary blocks.
+template <typename Model>
+void BM_ModelSwitch (benchmark::State& state)
+{
+    FlushDenormals flush;
+    const float sampleRate = static_cast<float> (state.range (0));
+    auto model = std::make_unique<Model>();
+    prepare (*model, sampleRate, false);
+
+    const auto inputL = testSignal (blockSize, 0.0), inputR = testSignal (blockSize, 1.0);
+    std::vector<float> left (inputL), right (inputR);
+    auto block = [&] {
+        std::copy (inputL.begin(), inputL.end(), left.begin());
+        std::copy (inputR.begin(), inputR.end(), right.begin());
+        model->processStereo (left.data(), right.data(), blockSize);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::ClobberMemory();
+    };
+    // A playing model has its delay lines filled.
+    for (int i = 0; i < 64; ++i)
+        block();
+
+    using Clock = std::chrono::steady_clock;
+    double switchSeconds = 0.0, blockSeconds = 0.0;
+    constexpr int ordinaryBlocks = 4;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        model->reset();
+        model->activate();
+        block();
+        const auto t1 = Clock::now();
+        for (int i = 0; i < ordinaryBlocks; ++i)
+            block();
+        const auto t2 = Clock::now();
+        switchSeconds += std::chrono::duration<double> (t1 - t0).count();
+        blockSeconds += std::chrono::duration<double> (t2 - t1).count() / ordinaryBlocks;
+    }
+    state.counters["switch_in_blocks"] = blockSeconds > 0.0 ? switchSeconds / blockSeconds : 0.0;
+    state.counters["per_switch"] = benchmark::Counter (switchSeconds / static_cast<double> (state.iterations()));
+    state.SetLabel ("reset + activate + first block, against an ordinary block");
+}
+
+void modelArguments (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "fs", "stereoPath", "StereoOn" });
+    for (int rate : { 44100, 48000, 96000, 192000 })
+        for (int path : { 1, 0 })
+            for (int stereoOn : { 0, 1 })
+                b->Args ({ rate, path, stereoOn });
+}
+} // namespace
+
+BENCHMARK_TEMPLATE (BM_Model, CE2Chorus)->Name ("Ensemble")->Apply (modelArguments);
+BENCHMARK_TEMPLATE (BM_Model, DimensionCChorus)->Name ("Dimension")->Apply (modelArguments);
+BENCHMARK_TEMPLATE (BM_Model, TriChorus)->Name ("Tribunal")->Apply (modelArguments);
+
+BENCHMARK_TEMPLATE (BM_ModelSwitch, CE2Chorus)->Name ("EnsembleSwitch")->ArgName ("fs")->Arg (192000);
+BENCHMARK_TEMPLATE (BM_ModelSwitch, DimensionCChorus)->Name ("DimensionSwitch")->ArgName ("fs")->Arg (192000);
+BENCHMARK_TEMPLATE (BM_ModelSwitch, TriChorus)->Name ("TribunalSwitch")->ArgName ("fs")->Arg (192000);
