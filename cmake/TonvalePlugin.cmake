@@ -16,8 +16,14 @@ juce_add_plugin(TonvaleQR5172
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_sources(TonvaleQR5172 PRIVATE "${PROJECT_SOURCE_DIR}/cmake/PluginModule.cpp")
+# Parameters addressed by index, synchronous menus, no web browser or curl:
+# tonvale_juce_config sets those for every JUCE compile in the tree. The VST3
+# client does not take over a 2.4-interface plug-in's state (that would need
+# headers of an SDK that is not on this machine); its class IDs then derive
+# from the manufacturer and plug-in codes.
 target_compile_definitions(TonvaleQR5172 PUBLIC
-    "JucePlugin_PreferredChannelConfigurations={1,1},{1,2},{2,2}")
+    "JucePlugin_PreferredChannelConfigurations={1,1},{1,2},{2,2}"
+    JUCE_VST3_CAN_REPLACE_VST2=0)
 target_link_libraries(TonvaleQR5172
     PRIVATE
         tonvale_shared
