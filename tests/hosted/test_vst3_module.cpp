@@ -1,0 +1,231 @@
+// The built VST3 module, loaded through JUCE's own VST3 hosting as a host
+// would load it.
+#ifdef TONVALE_VST3_PATH
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const char* const parameterNames[] = { "onBypass", "chorusType", "rate", "rateSync", "depth", "mix",
+                                       "level", "stereo", "sync", "Bypass", "Program" };
+const float parameterDefaults[] = { 1.0f, 0.0f, 0.2f, 3.0f / 18.0f, 0.2f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f };
+
+juce::String modulePath() { return juce::File (TONVALE_VST3_PATH).getFullPathName(); }
+
+std::unique_ptr<juce::AudioPluginInstance> loadModule (double sampleRate = 44100.0, int blockSize = 512)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, modulePath());
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    if (instance != nullptr)
+    {
+        instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+    }
+    return instance;
+}
+
+void fillTones (juce::AudioBuffer<float>& buffer, double sampleRate, double& phase)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        phase += 2.0 * juce::MathConstants<double>::pi * 220.0 / sampleRate;
+        buffer.setSample (0, i, (float) (0.4 * std::sin (phase)));
+        if (buffer.getNumChannels() > 1)
+            buffer.setSample (1, i, (float) (0.3 * std::sin (1.5 * phase)));
+    }
+}
+
+// Renders blocks (no longer than the host announced: the VST3 client cannot
+// take more) and tells whether the last one came out equal to its input.
+bool lastBlockEqualsInput (juce::AudioPluginInstance& p, int numBlocks, double& phase, int blockSize = 512)
+{
+    bool equal = false;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        fillTones (buffer, 44100.0, phase);
+        juce::AudioBuffer<float> input (buffer);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        equal = true;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                equal = equal && buffer.getSample (ch, i) == input.getSample (ch, i);
+    }
+    return equal;
+}
+
+juce::AudioProcessorParameter& param (juce::AudioPluginInstance& p, int index) { return *p.getParameters()[index]; }
+
+// The host sets a value and plays a block. Values that the module changes off
+// its own message thread (a program change pushes nine) come back to the host
+// with the block's output parameter changes.
+void hostSets (juce::AudioPluginInstance& p, int index, float value)
+{
+    param (p, index).setValueNotifyingHost (value);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels(), 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (Vst3Module, DescribesItselfToTheHost)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, modulePath());
+    ASSERT_EQ (found.size(), 1) << modulePath();
+    const auto& d = *found[0];
+    EXPECT_EQ (d.name, "Tonvale QR5172");
+    EXPECT_EQ (d.manufacturerName, "Morvel");
+    EXPECT_EQ (d.version, "1.1.0");
+    EXPECT_EQ (d.category, "Fx|Modulation");
+    EXPECT_FALSE (d.isInstrument);
+    // The first of the accepted configurations (1/1, 1/2, 2/2) is the initial one.
+    EXPECT_EQ (d.numInputChannels, 1);
+    EXPECT_EQ (d.numOutputChannels, 1);
+    EXPECT_TRUE (juce::File (modulePath()).getChildFile ("Contents/x86_64-linux/TonvaleQR5172.so").existsAsFile());
+}
+
+TEST (Vst3Module, ElevenParametersInIndexOrderWithTheirDefaults)
+{
+    auto p = loadModule();
+    ASSERT_NE (p, nullptr);
+    const auto& params = p->getParameters();
+    ASSERT_EQ (params.size(), 11);
+    for (int i = 0; i < 11; ++i)
+    {
+        EXPECT_EQ (params[i]->getName (100), parameterNames[i]) << i;
+        EXPECT_NEAR (params[i]->getValue(), parameterDefaults[i], 1e-6f) << parameterNames[i];
+        EXPECT_NEAR (params[i]->getDefaultValue(), parameterDefaults[i], 1e-6f) << parameterNames[i];
+    }
+    EXPECT_EQ (p->getBypassParameter(), params[9]);
+    EXPECT_EQ (params[1]->getNumSteps(), 3);
+    EXPECT_EQ (params[3]->getNumSteps(), 19);
+    EXPECT_EQ (params[1]->getText (0.5f, 100), "Dimension");
+    EXPECT_EQ (params[3]->getText (3.0f / 18.0f, 100), "1/1");
+    EXPECT_EQ (p->getLatencySamples(), 0);
+    EXPECT_EQ (p->getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p->acceptsMidi());
+}
+
+TEST (Vst3Module, ProcessesAudioAndPassesItWhenOff)
+{
+    auto p = loadModule();
+    ASSERT_NE (p, nullptr);
+    double phase = 0.0;
+    EXPECT_FALSE (lastBlockEqualsInput (*p, 4, phase));
+    hostSets (*p, 0, 0.0f); // "onBypass" off: the effect ramps out
+    EXPECT_TRUE (lastBlockEqualsInput (*p, 8, phase));
+    hostSets (*p, 0, 1.0f);
+    EXPECT_FALSE (lastBlockEqualsInput (*p, 2, phase));
+}
+
+TEST (Vst3Module, AcceptsTheThreeChannelConfigurations)
+{
+    auto p = loadModule();
+    ASSERT_NE (p, nullptr);
+    p->releaseResources();
+    using Set = juce::AudioChannelSet;
+    const std::pair<Set, Set> layouts[] = { { Set::mono(), Set::mono() }, { Set::mono(), Set::stereo() }, { Set::stereo(), Set::stereo() } };
+    for (const auto& [in, out] : layouts)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        EXPECT_TRUE (p->checkBusesLayoutSupported (layout)) << in.getDescription() << " " << out.getDescription();
+    }
+}
+
+// The module's own state (its patch XML) inside the host's state of the
+// instance: JUCE's host keeps the component state as base64 text.
+std::unique_ptr<juce::XmlElement> moduleState (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock hostState;
+    p.getStateInformation (hostState);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+        return nullptr;
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+}
+
+juce::String storedValue (const juce::XmlElement& state, int program, int channel, int parameter)
+{
+    const auto* preset = state.getChildByName ("Properties")->getChildElement (program);
+    return preset->getChildElement (channel)->getChildElement (parameter)->getAllSubText();
+}
+
+TEST (Vst3Module, ProgramChangesThroughTheProgramParameter)
+{
+    auto p = loadModule();
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->getNumPrograms(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ (p->getProgramName (i), "Init") << i;
+
+    EXPECT_EQ (param (*p, 10).getNumSteps(), 12);
+    hostSets (*p, 2, 0.9f); // "rate" in program 0
+    hostSets (*p, 10, 3.0f / 11.0f);
+    EXPECT_EQ (p->getCurrentProgram(), 3);
+    hostSets (*p, 2, 0.4f); // "rate" now lands in program 3
+
+    auto state = moduleState (*p);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getChildByName ("Properties")->getStringAttribute ("activePreset"), "3");
+    EXPECT_EQ (storedValue (*state, 0, 0, 2), "0.90000");
+    EXPECT_EQ (storedValue (*state, 3, 0, 2), "0.40000");
+
+    hostSets (*p, 10, 0.0f);
+    EXPECT_EQ (moduleState (*p)->getChildByName ("Properties")->getStringAttribute ("activePreset"), "0");
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+}
+
+TEST (Vst3Module, StateSavedByOneInstanceRestoresInAnother)
+{
+    juce::MemoryBlock state;
+    std::unique_ptr<juce::XmlElement> saved;
+    {
+        auto first = loadModule();
+        ASSERT_NE (first, nullptr);
+        hostSets (*first, 1, 1.0f);   // Tribunal
+        hostSets (*first, 4, 0.75f);  // depth in program 0
+        hostSets (*first, 10, 5.0f / 11.0f);
+        hostSets (*first, 5, 0.125f); // mix in program 5
+        hostSets (*first, 7, 1.0f);   // stereo in program 5
+        first->getStateInformation (state);
+        saved = moduleState (*first);
+    }
+    ASSERT_GT (state.getSize(), 0u);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (storedValue (*saved, 0, 0, 1), "2");
+    EXPECT_EQ (storedValue (*saved, 5, 0, 5), "0.12500");
+
+    auto second = loadModule (48000.0, 256);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (second->getCurrentProgram(), 5);
+    EXPECT_NEAR (param (*second, 5).getValue(), 0.125f, 1e-5f);
+    EXPECT_EQ (param (*second, 7).getValue(), 1.0f);
+    const auto restored = moduleState (*second);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_TRUE (restored->isEquivalentTo (saved.get(), false));
+
+    double phase = 0.0;
+    EXPECT_FALSE (lastBlockEqualsInput (*second, 4, phase, 256));
+}
+
+#endif
