@@ -1,0 +1,34 @@
+#!/bin/sh
+# The renderer's contract: a render through the module, and the exit code of
+# each kind of failure. Run by CTest with the tool's path.
+set -u
+RENDER="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fails=0
+expect() { # expected-code description command...
+    want=$1; what=$2; shift 2
+    "$@" >"$dir/log" 2>&1
+    got=$?
+    if [ "$got" -ne "$want" ]; then
+        echo "FAIL: $what: exit $got, expected $want"; cat "$dir/log"; fails=$((fails + 1))
+    fi
+}
+expect 0 "generated signal" "$RENDER" --out "$dir/a.wav" --seconds 0.5 --chorusType Dimension --stereo on --rateSync 1/8 --sync on --tempo 90
+[ -s "$dir/a.wav" ] || { echo "FAIL: no output file"; fails=$((fails + 1)); }
+expect 0 "WAV input" "$RENDER" --in "$dir/a.wav" --out "$dir/b.wav" --chorusType=2 --mix=0.3
+expect 0 "help" "$RENDER" --help
+expect 2 "unknown option" "$RENDER" --out "$dir/c.wav" --feedback 1
+expect 2 "value out of range" "$RENDER" --out "$dir/c.wav" --depth 1.5
+expect 2 "unknown choice" "$RENDER" --out "$dir/c.wav" --rateSync 1/5
+expect 2 "no output" "$RENDER" --seconds 1
+expect 3 "missing input" "$RENDER" --in "$dir/none.wav" --out "$dir/c.wav"
+echo "not a wave file" > "$dir/bad.wav"
+expect 3 "unreadable input" "$RENDER" --in "$dir/bad.wav" --out "$dir/c.wav"
+expect 4 "missing module" "$RENDER" --plugin "$dir/none.vst3" --out "$dir/c.wav"
+mkdir -p "$dir/empty.vst3"
+expect 4 "module that does not load" "$RENDER" --plugin "$dir/empty.vst3" --out "$dir/c.wav"
+touch "$dir/file"
+expect 5 "unwritable output" "$RENDER" --out "$dir/file/c.wav" --seconds 0.1
+[ -e "$dir/c.wav" ] && { echo "FAIL: a failed render left an output file"; fails=$((fails + 1)); }
+exit $fails
