@@ -265,6 +265,14 @@ void MorvelFileBrowser::showBrowser()
 
 void MorvelFileBrowser::hideBrowser()
 {
+    // Inner panels close with the browser, so that none is left shown (with
+    // its timer running) inside a hidden browser.
+    if (newFolderComponent != nullptr && newFolderComponent->isVisible())
+        newFolderComponent->hidePanel();
+    for (auto* c : getChildren())
+        if (auto* alert = dynamic_cast<MorvelAlertComponent*> (c); alert != nullptr && alert->isVisible())
+            alert->hideAlert();
+
     MorvelPanelModal::hide (*this, parentModal);
     stopTimer();
 }

@@ -42,7 +42,7 @@ protected:
         window.toFront (true);
         peer = window.getPeer();
         ASSERT_NE (peer, nullptr);
-        pumpUntil ([this] { return peer->isFocused(); });
+        ASSERT_TRUE (focusWindow (*peer));
     }
 
     void TearDown() override
@@ -308,6 +308,8 @@ TEST_F (BrowserWindow, HidingTheBrowserTakesItsInnerPanelsAlong)
     browser.hideBrowser();
     EXPECT_EQ (modalCount(), 0);
     EXPECT_FALSE (browser.isVisible());
+    EXPECT_FALSE (newFolder->isVisible());
+    EXPECT_FALSE (newFolder->isTimerRunning());
     clickCentre (window.outside);
     EXPECT_EQ (window.outsideClicks, 1);
 }

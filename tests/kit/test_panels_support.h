@@ -76,6 +76,20 @@ inline void pump (int rounds = 4)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
+// Gives a new window the keyboard focus. The window manager maps a window a
+// little after it is created, and a window that is not yet mapped cannot take
+// the focus, so this asks again until it has it.
+inline bool focusWindow (juce::ComponentPeer& peer)
+{
+    return pumpUntil ([&]
+    {
+        if (peer.isFocused())
+            return true;
+        peer.grabFocus();
+        return false;
+    }, 1000);
+}
+
 inline juce::FileBrowserComponent* innerBrowser (juce::Component& panel)
 {
     return firstChildOfType<juce::FileBrowserComponent> (panel);

@@ -1,0 +1,138 @@
+// Writes one picture per panel, drawn over the editor's background as the
+// person sees it, into <build>/panel-snapshots/ for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include "LookAndFeel_MorvelJ5.h"
+#include "MorvelAlertComponent.h"
+#include "MorvelFileBrowser.h"
+#include "MorvelPresetBrowser.h"
+#include "MorvelPresetMenu.h"
+#include "MorvelSplashScreen.h"
+#include "PluginProcessor.h"
+#include "test_panels_support.h"
+
+using namespace panels_test;
+
+namespace
+{
+class PanelSnapshots : public ::testing::Test
+{
+protected:
+    PanelSnapshots() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    ~PanelSnapshots() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    // The editor's background with the shown panel on top, saved as a PNG.
+    static void write (juce::Component& panel, const juce::String& name)
+    {
+        ASSERT_TRUE (panel.isVisible()) << name;
+        const auto background = getKitImage ("editorBackground_png");
+        juce::Image picture (juce::Image::ARGB, 325, juce::jmax (454, panel.getHeight()), true);
+        {
+            juce::Graphics g (picture);
+            g.drawImageAt (background, 0, 0);
+            g.drawImageAt (snapshot (panel), panel.getX(), panel.getY());
+        }
+
+        const auto folder = juce::File (TONVALE_BINARY_DIR).getChildFile ("panel-snapshots");
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+        }
+        const auto back = juce::ImageFileFormat::loadFrom (file);
+        EXPECT_EQ (back.getBounds(), picture.getBounds()) << name;
+    }
+
+    static void fillPresets (const juce::File& presets)
+    {
+        for (auto* sub : { "Pads", "Leads", "Ver.1.0.0" })
+            presets.getChildFile (sub).createDirectory();
+        for (auto* file : { "Init.qlpt", "Warm.qlpt", "Wide Dimension.qlpt", "Slow Tribunal.qlpt" })
+            presets.getChildFile (file).replaceWithText ("x");
+    }
+
+    LookAndFeel_MorvelJ5 lookAndFeel;
+    Folders folders;
+    juce::Component host;
+};
+} // namespace
+
+TEST_F (PanelSnapshots, OnePicturePerPanel)
+{
+    host.setSize (325, 455);
+    host.setVisible (true);
+    fillPresets (folders.presets);
+
+    MorvelAlertComponent alert ("alert_");
+    host.addChildComponent (alert);
+    alert.setBounds (0, 0, 325, 454);
+    alert.setAlertText ("User manual on: \"" + MakerFolders::userManualsFolder().getChildFile ("TonvaleQR5172 Manual.pdf").getFullPathName()
+                        + "\" is not available.");
+    alert.showAlert (1, 4);
+    write (alert, "alert-one-button-cross");
+    alert.setAlertText ("This preset was made by a newer version of the plug-in.");
+    alert.showAlert (1, 1);
+    write (alert, "alert-one-button-warning");
+    alert.setAlertText ("Done.");
+    alert.showAlert (2, 3);
+    write (alert, "alert-two-buttons-tick");
+    alert.hideAlert();
+
+    TonvaleQR5172AudioProcessor processor;
+    MorvelPresetMenu menu ("presetMenu_");
+    menu.setRootFolder (folders.presets.getFullPathName());
+    menu.setWildcard ("*.qlpt");
+
+    MorvelOverwriteComponent editorQuestion ("overwritePresetComponent_", &processor, &menu);
+    host.addChildComponent (editorQuestion);
+    editorQuestion.setBounds (0, 0, 325, 454);
+    editorQuestion.setAlertText ("Are you sure you want to overwrite this preset?\n\n\"Pads\\Warm.qlpt\"");
+    editorQuestion.showAlert (2, 1);
+    write (editorQuestion, "overwrite-question");
+    editorQuestion.hideAlert();
+
+    MorvelPresetBrowser saveBrowser ("savePresetBrowser_", "Save", folders.presets, "*.qlpt", &processor, &menu);
+    host.addChildComponent (saveBrowser);
+    saveBrowser.setBounds (0, 0, 325, 454);
+    saveBrowser.showBrowser();
+    auto* inner = innerBrowser (saveBrowser);
+    ASSERT_TRUE (waitForListing (*inner));
+    write (saveBrowser, "save-browser-empty-name");
+    inner->setFileName ("Chorus Bright");
+    saveBrowser.timerCallback();
+    write (saveBrowser, "save-browser-with-name");
+
+    auto* newFolder = child<MorvelNewFolderComponent> (saveBrowser, "newFolderComponent_");
+    child<juce::Button> (saveBrowser, "New Folder")->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return newFolder->isVisible(); }));
+    child<juce::TextEditor> (*newFolder, "textEditor_")->setText ("Pads");
+    newFolder->timerCallback();
+    write (saveBrowser, "new-folder");
+    newFolder->createNewFolder(); // "Pads" exists
+    write (saveBrowser, "new-folder-exists-alert");
+    newFolder->hidePanel();
+
+    inner->setFileName ("Warm");
+    EXPECT_EQ (saveBrowser.savePresetFromBrowser(), MorvelPresetBrowser::SaveResult::askedToOverwrite);
+    write (saveBrowser, "save-browser-overwrite-question");
+    saveBrowser.hideBrowser();
+
+    MorvelFileBrowser loadBrowser ("loadBrowser", "Load", folders.presets, "*.qlpt", 1, 2, 1);
+    host.addChildComponent (loadBrowser);
+    loadBrowser.setBounds (0, 0, 325, 454);
+    loadBrowser.showBrowser();
+    ASSERT_TRUE (waitForListing (*innerBrowser (loadBrowser)));
+    write (loadBrowser, "load-browser");
+    loadBrowser.hideBrowser();
+
+    MorvelSplashScreen about ("aboutContainer_");
+    host.addChildComponent (about);
+    about.setBounds (0, 0, 325, 455);
+    about.setVersionText ("1.1.0 (64bit)");
+    about.showSplash();
+    write (about, "about-screen");
+}
