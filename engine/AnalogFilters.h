@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DspBase.h"
+#include "StereoPair.h"
 
 // IIR filters designed at run time from an analog prototype H(s) = B(s) / D(s)
 // by the bilinear transform s = 2 fs (1 - z^-1) / (1 + z^-1), without frequency
@@ -29,6 +30,42 @@ public:
     static double bilinearCoefficient (const double* p, int N, int n, double fs);
     static double factorial (int n);
 };
+
+// One sample of direct form I of order N on one channel (T = double) or on two
+// side by side (T = StereoPair, each lane with its own state). xs and ys hold the
+// last N inputs and outputs at 1..N. The order of the sums is fixed (newest
+// input term last, oldest output term first) so that results do not depend on
+// the compiler.
+template <int N, typename T>
+inline T directFormStep (const double* a, const double* b, T x, T* xs, T* ys)
+{
+    T acc;
+    if constexpr (N == 1)
+    {
+        acc = b[1] * xs[1] + b[0] * x;
+    }
+    else
+    {
+        acc = b[N] * xs[N] + b[N - 1] * xs[N - 1];
+        for (int k = N - 2; k >= 1; --k)
+            acc += b[k] * xs[k];
+        acc += b[0] * x;
+    }
+    for (int k = N; k >= 1; --k)
+        acc -= a[k] * ys[k];
+
+    // Denormal guard: anything below about 7.5e-37 comes out as exactly 0.
+    const T y = (acc - 1e-20) + 1e-20;
+
+    for (int k = N; k >= 2; --k)
+    {
+        xs[k] = xs[k - 1];
+        ys[k] = ys[k - 1];
+    }
+    xs[1] = x;
+    ys[1] = y;
+    return y;
+}
 
 // The order classes SZBase1s, SZBase2s and SZBase4s share this implementation.
 // Index 0 of the state arrays is unused so that x[k] is the input k samples back.
@@ -64,37 +101,70 @@ public:
     double xR[N + 1], yR[N + 1];
 
 private:
-    // The order of the sums is fixed (newest input term last, oldest output term
-    // first) so that results do not depend on the compiler.
-    double filter (double x, double* xs, double* ys) const
+    double filter (double x, double* xs, double* ys) const { return directFormStep<N> (a, b, x, xs, ys); }
+};
+
+// Working copies of a filter's coefficients and state for a render loop, which
+// the compiler keeps in registers; storeTo writes the state back. StereoFilter
+// runs the left and right states side by side, MonoFilter the left state.
+template <int N>
+struct StereoFilter
+{
+    explicit StereoFilter (const SZBaseOrder<N>& f)
     {
-        double acc;
-        if constexpr (N == 1)
+        for (int k = 0; k <= N; ++k)
         {
-            acc = b[1] * xs[1] + b[0] * x;
+            a[k] = f.a[k];
+            b[k] = f.b[k];
+            xs[k] = StereoPair::of (f.xL[k], f.xR[k]);
+            ys[k] = StereoPair::of (f.yL[k], f.yR[k]);
         }
-        else
-        {
-            acc = b[N] * xs[N] + b[N - 1] * xs[N - 1];
-            for (int k = N - 2; k >= 1; --k)
-                acc += b[k] * xs[k];
-            acc += b[0] * x;
-        }
-        for (int k = N; k >= 1; --k)
-            acc -= a[k] * ys[k];
-
-        // Denormal guard: anything below about 7.5e-37 comes out as exactly 0.
-        const double y = (acc - 1e-20) + 1e-20;
-
-        for (int k = N; k >= 2; --k)
-        {
-            xs[k] = xs[k - 1];
-            ys[k] = ys[k - 1];
-        }
-        xs[1] = x;
-        ys[1] = y;
-        return y;
     }
+
+    void storeTo (SZBaseOrder<N>& f) const
+    {
+        for (int k = 1; k <= N; ++k)
+        {
+            f.xL[k] = xs[k].left();
+            f.xR[k] = xs[k].right();
+            f.yL[k] = ys[k].left();
+            f.yR[k] = ys[k].right();
+        }
+    }
+
+    void process (StereoPair& v) { v = directFormStep<N> (a, b, v, xs, ys); }
+
+    double a[N + 1], b[N + 1];
+    StereoPair xs[N + 1], ys[N + 1];
+};
+
+template <int N>
+struct MonoFilter
+{
+    explicit MonoFilter (const SZBaseOrder<N>& f)
+    {
+        for (int k = 0; k <= N; ++k)
+        {
+            a[k] = f.a[k];
+            b[k] = f.b[k];
+            xs[k] = f.xL[k];
+            ys[k] = f.yL[k];
+        }
+    }
+
+    void storeTo (SZBaseOrder<N>& f) const
+    {
+        for (int k = 1; k <= N; ++k)
+        {
+            f.xL[k] = xs[k];
+            f.yL[k] = ys[k];
+        }
+    }
+
+    void process (double& v) { v = directFormStep<N> (a, b, v, xs, ys); }
+
+    double a[N + 1], b[N + 1];
+    double xs[N + 1], ys[N + 1];
 };
 
 extern template class SZBaseOrder<1>;

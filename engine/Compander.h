@@ -25,30 +25,27 @@ public:
     void initialise() override; // pole coefficients to 0
     void update() override;     // side-chain cut-off from capacitance, then the pole
 
-    void processStereo (double& left, double& right) override
+    // One sample of one channel (T = double) or of two side by side
+    // (StereoPair): the side-chain holds the channel's last output. A side-chain
+    // of exactly 0 only comes from a pole that is not designed yet (after
+    // construction or initialise); the compressor then outputs 0 like every other
+    // block in that state instead of dividing by zero.
+    template <typename T>
+    static T step (double b0, double a1, T x, T& sidechain, T& poleState)
     {
-        double scL = std::fabs (sidechainL);
-        double scR = std::fabs (sidechainR);
-        if (scL < sidechainFloor)
-            scL = sidechainFloor;
-        if (scR < sidechainFloor)
-            scR = sidechainFloor;
-        pole.processStereo (scL, scR);
-        left = divide (left, scL);
-        sidechainL = left;
-        right = divide (right, scR);
-        sidechainR = right;
+        T sc = Lanes::raiseTo (sidechainFloor, Lanes::magnitude (sidechain));
+        sc = OnePole::step (b0, a1, sc, poleState);
+        sidechain = Lanes::divideOrZero (x, sc);
+        return sidechain;
     }
 
-    void processMono (double& sample) override
+    void processStereo (double& left, double& right) override
     {
-        double sc = std::fabs (sidechainL);
-        if (sc < sidechainFloor)
-            sc = sidechainFloor;
-        pole.processMono (sc);
-        sample = divide (sample, sc);
-        sidechainL = sample;
+        left = step (pole.b0, pole.a1, left, sidechainL, pole.stateL);
+        right = step (pole.b0, pole.a1, right, sidechainR, pole.stateR);
     }
+
+    void processMono (double& sample) override { sample = step (pole.b0, pole.a1, sample, sidechainL, pole.stateL); }
 
     // Takes effect at the next update().
     void setCapacitance (float farads) { capacitance = farads; }
@@ -57,12 +54,6 @@ public:
     float capacitance = 4.7e-7f; // farads
     double sidechainL = 1.0;     // last left (and mono) output
     double sidechainR = 1.0;     // last right output
-
-private:
-    // A side-chain of exactly 0 only comes from a pole that is not designed yet
-    // (after construction or initialise); the compressor then outputs 0 like
-    // every other block in that state instead of dividing by zero.
-    static double divide (double x, double sc) { return sc != 0.0 ? x / sc : 0.0; }
 };
 
 class Expander251 : public ModuleBase
@@ -78,27 +69,22 @@ public:
     void initialise() override; // pole coefficients to 0
     void update() override;     // side-chain cut-off from capacitance, then the pole
 
-    void processStereo (double& left, double& right) override
+    // One sample of one channel (T = double) or of two side by side (StereoPair).
+    template <typename T>
+    static T step (double b0, double a1, T x, T& sidechain, T& poleState)
     {
-        sidechainL = std::fabs (left);
-        sidechainR = std::fabs (right);
-        if (sidechainL > sidechainCap)
-            sidechainL = sidechainCap;
-        if (sidechainR > sidechainCap)
-            sidechainR = sidechainCap;
-        pole.processStereo (sidechainL, sidechainR);
-        left = sidechainL * left;
-        right = sidechainR * right;
+        sidechain = Lanes::capAt (sidechainCap, Lanes::magnitude (x));
+        sidechain = OnePole::step (b0, a1, sidechain, poleState);
+        return sidechain * x;
     }
 
-    void processMono (double& sample) override
+    void processStereo (double& left, double& right) override
     {
-        sidechainL = std::fabs (sample);
-        if (sidechainL > sidechainCap)
-            sidechainL = sidechainCap;
-        pole.processMono (sidechainL);
-        sample = sidechainL * sample;
+        left = step (pole.b0, pole.a1, left, sidechainL, pole.stateL);
+        right = step (pole.b0, pole.a1, right, sidechainR, pole.stateR);
     }
+
+    void processMono (double& sample) override { sample = step (pole.b0, pole.a1, sample, sidechainL, pole.stateL); }
 
     // Takes effect at the next update().
     void setCapacitance (float farads) { capacitance = farads; }
@@ -107,4 +93,46 @@ public:
     float capacitance = 4.7e-7f; // farads
     double sidechainL = 0.0;
     double sidechainR = 0.0;
+};
+
+// Working copies of a compander's side-chain state for a render loop; storeTo
+// writes it back. Stereo runs both channels side by side, Mono the left one.
+template <typename Compander>
+struct StereoCompander
+{
+    explicit StereoCompander (const Compander& c)
+        : b0 (c.pole.b0), a1 (c.pole.a1), sidechain (StereoPair::of (c.sidechainL, c.sidechainR)),
+          poleState (StereoPair::of (c.pole.stateL, c.pole.stateR))
+    {
+    }
+
+    void storeTo (Compander& c) const
+    {
+        c.sidechainL = sidechain.left();
+        c.sidechainR = sidechain.right();
+        c.pole.stateL = poleState.left();
+        c.pole.stateR = poleState.right();
+    }
+
+    void process (StereoPair& v) { v = Compander::step (b0, a1, v, sidechain, poleState); }
+
+    double b0, a1;
+    StereoPair sidechain, poleState;
+};
+
+template <typename Compander>
+struct MonoCompander
+{
+    explicit MonoCompander (const Compander& c) : b0 (c.pole.b0), a1 (c.pole.a1), sidechain (c.sidechainL), poleState (c.pole.stateL) {}
+
+    void storeTo (Compander& c) const
+    {
+        c.sidechainL = sidechain;
+        c.pole.stateL = poleState;
+    }
+
+    void process (double& v) { v = Compander::step (b0, a1, v, sidechain, poleState); }
+
+    double b0, a1;
+    double sidechain, poleState;
 };

@@ -94,7 +94,7 @@ void ModulatingDelayLine::snapToTargets()
     liveLength = 0;
 }
 
-bool ModulatingDelayLine::wrapReadPosition (float pos, int& i, float& frac) const
+bool ModulatingDelayLine::wrapPosition (float pos, int bufferLength, int& i, float& frac)
 {
     if (! std::isfinite (pos))
         return false;

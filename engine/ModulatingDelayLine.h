@@ -36,65 +36,129 @@ public:
 
     // Writes `sample` into the line and replaces it with the delayed output.
     // `lfo` is the modulation value for this sample, normally 0..1.
-    void processSample (double& sample, float lfo)
+    void processSample (double& sample, float lfo) { step (*this, sample, lfo); }
+
+    // Working copy of the line's glides and cursors for a render loop (the
+    // buffer itself stays where it is); storeTo writes them back.
+    class Cursor
     {
-        if (delayCounter < delayRampLength)
+    public:
+        explicit Cursor (const ModulatingDelayLine& line)
+            : delayTarget (line.delayTarget), delayCurrent (line.delayCurrent), delayStep (line.delayStep),
+              delayCounter (line.delayCounter), delayRampLength (line.delayRampLength), depthTarget (line.depthTarget),
+              depthCurrent (line.depthCurrent), depthStep (line.depthStep), depthCounter (line.depthCounter),
+              depthRampLength (line.depthRampLength), sampleRate (line.sampleRate), buffer (line.buffer.get()),
+              bufferLength (line.bufferLength), writeIndex (line.writeIndex), liveLength (line.liveLength)
         {
-            ++delayCounter;
-            delayCurrent = delayStep + delayCurrent;
-            if (delayCounter >= delayRampLength)
-                delayCurrent = delayTarget;
-        }
-        if (depthCounter < depthRampLength)
-        {
-            ++depthCounter;
-            depthCurrent = depthStep + depthCurrent;
-            if (depthCounter >= depthRampLength)
-                depthCurrent = depthTarget;
         }
 
-        if (bufferLength <= 0)
+        void storeTo (ModulatingDelayLine& line) const
         {
-            sample = 0.0; // no buffer before the first setSampleRate
-            return;
+            line.delayCurrent = delayCurrent;
+            line.delayCounter = delayCounter;
+            line.depthCurrent = depthCurrent;
+            line.depthCounter = depthCounter;
+            line.writeIndex = writeIndex;
+            line.liveLength = liveLength;
         }
 
-        // The write comes first, so a total delay of 0 returns this very sample.
-        buffer[writeIndex] = sample;
-        if (writeIndex >= liveLength)
-            liveLength = writeIndex + 1;
+        void processSample (double& sample, float lfo) { step (*this, sample, lfo); }
 
-        const float length = static_cast<float> (bufferLength);
-        const float delaySamples = ((lfo * depthCurrent) + delayCurrent) * 0.001f * sampleRate;
-        float pos = static_cast<float> (writeIndex) - delaySamples;
-        if (pos < 0.0f)
-            pos += length;
-
-        int i;
-        float frac;
-        if (pos >= 0.0f && pos < length)
+        // processSample on a run of samples: in[k * stride] with lfo[k] gives
+        // out[k * stride]. The same results; a line whose glides are done and
+        // whose every cell has been written since the last clear takes a
+        // shorter path.
+        void processRun (const double* in, const float* lfo, double* out, int stride, int n)
         {
-            // The usual case: reducing modulo the length would change nothing,
-            // and truncation equals floor for a non-negative position.
-            i = static_cast<int> (pos);
-            frac = pos - static_cast<float> (i);
-        }
-        else if (! wrapReadPosition (pos, i, frac))
-        {
-            sample = 0.0; // a non-finite delay, depth or lfo reads nothing
-            advanceWrite();
-            return;
-        }
-        if (i >= bufferLength) // only reachable when the length is not exact in float
-            i = bufferLength - 1;
+            const bool steady = bufferLength > 0 && liveLength == bufferLength && bufferLength <= (1 << 24)
+                                && delayCounter >= delayRampLength && depthCounter >= depthRampLength;
+            if (! steady)
+            {
+                for (int k = 0; k < n; ++k)
+                {
+                    double sample = in[k * stride];
+                    step (*this, sample, lfo[k]);
+                    out[k * stride] = sample;
+                }
+                return;
+            }
 
-        const int j = i + 1 < bufferLength ? i + 1 : 0;
-        const double f = static_cast<double> (frac);
-        const double cellI = i < liveLength ? buffer[i] : 0.0;
-        const double cellJ = j < liveLength ? buffer[j] : 0.0;
-        sample = (1.0 - f) * cellI + f * cellJ;
-        advanceWrite();
-    }
+            // Nothing glides and every cell is live, so the only checks left are
+            // those on the read position. bufferLength is exact in float here, so
+            // a position below it truncates to a cell of the buffer.
+            const float depth = depthCurrent;
+            const float delay = delayCurrent;
+            const float rate = sampleRate;
+            const float length = static_cast<float> (bufferLength);
+            double* const cells = buffer;
+            int w = writeIndex;
+            for (int k = 0; k < n; ++k)
+            {
+                cells[w] = in[k * stride];
+                const float delaySamples = ((lfo[k] * depth) + delay) * 0.001f * rate;
+                float pos = static_cast<float> (w) - delaySamples;
+                if (pos < 0.0f)
+                    pos += length;
+                double y;
+                if (pos >= 0.0f && pos < length)
+                {
+                    const int i = static_cast<int> (pos);
+                    const float frac = pos - static_cast<float> (i);
+                    const int j = i + 1 < bufferLength ? i + 1 : 0;
+                    const double f = static_cast<double> (frac);
+                    y = (1.0 - f) * cells[i] + f * cells[j];
+                }
+                else
+                {
+                    y = readOutside (pos);
+                }
+                out[k * stride] = y;
+                if (++w >= bufferLength)
+                    w = 0;
+            }
+            writeIndex = w;
+        }
+
+    private:
+        friend class ModulatingDelayLine;
+
+        // The general step's read for a position outside [0, length), with every cell live.
+        double readOutside (float pos) const
+        {
+            int i;
+            float frac;
+            if (! wrapPosition (pos, bufferLength, i, frac))
+                return 0.0;
+            if (i >= bufferLength)
+                i = bufferLength - 1;
+            const int j = i + 1 < bufferLength ? i + 1 : 0;
+            const double f = static_cast<double> (frac);
+            return (1.0 - f) * buffer[i] + f * buffer[j];
+        }
+
+        const float delayTarget;
+        float delayCurrent;
+        const float delayStep;
+        int delayCounter;
+        const int delayRampLength;
+        const float depthTarget;
+        float depthCurrent;
+        const float depthStep;
+        int depthCounter;
+        const int depthRampLength;
+        const float sampleRate;
+        double* const buffer;
+        const int bufferLength;
+        int writeIndex;
+        int liveLength;
+
+        void advanceWrite()
+        {
+            if (++writeIndex >= bufferLength)
+                writeIndex = 0;
+        }
+        bool wrapReadPosition (float pos, int& i, float& frac) const { return wrapPosition (pos, bufferLength, i, frac); }
+    };
 
     int getBufferLength() const { return bufferLength; }
     int getWriteIndex() const { return writeIndex; }
@@ -125,7 +189,74 @@ private:
     // Positions outside [0, length): reduces a finite one into the buffer the way
     // fmodf does for positive values, also for negative ones. False when the
     // position is not finite.
-    bool wrapReadPosition (float pos, int& i, float& frac) const;
+    static bool wrapPosition (float pos, int bufferLength, int& i, float& frac);
+    bool wrapReadPosition (float pos, int& i, float& frac) const { return wrapPosition (pos, bufferLength, i, frac); }
+
+    // One sample on the line's own fields or on a Cursor's.
+    template <typename Line>
+    static void step (Line& line, double& sample, float lfo)
+    {
+        if (line.delayCounter < line.delayRampLength)
+        {
+            ++line.delayCounter;
+            line.delayCurrent = line.delayStep + line.delayCurrent;
+            if (line.delayCounter >= line.delayRampLength)
+                line.delayCurrent = line.delayTarget;
+        }
+        if (line.depthCounter < line.depthRampLength)
+        {
+            ++line.depthCounter;
+            line.depthCurrent = line.depthStep + line.depthCurrent;
+            if (line.depthCounter >= line.depthRampLength)
+                line.depthCurrent = line.depthTarget;
+        }
+
+        const int bufferLength = line.bufferLength;
+        if (bufferLength <= 0)
+        {
+            sample = 0.0; // no buffer before the first setSampleRate
+            return;
+        }
+
+        // The write comes first, so a total delay of 0 returns this very sample.
+        double* const buffer = &line.buffer[0];
+        const int writeIndex = line.writeIndex;
+        buffer[writeIndex] = sample;
+        if (writeIndex >= line.liveLength)
+            line.liveLength = writeIndex + 1;
+
+        const float length = static_cast<float> (bufferLength);
+        const float delaySamples = ((lfo * line.depthCurrent) + line.delayCurrent) * 0.001f * line.sampleRate;
+        float pos = static_cast<float> (writeIndex) - delaySamples;
+        if (pos < 0.0f)
+            pos += length;
+
+        int i;
+        float frac;
+        if (pos >= 0.0f && pos < length)
+        {
+            // The usual case: reducing modulo the length would change nothing,
+            // and truncation equals floor for a non-negative position.
+            i = static_cast<int> (pos);
+            frac = pos - static_cast<float> (i);
+        }
+        else if (! line.wrapReadPosition (pos, i, frac))
+        {
+            sample = 0.0; // a non-finite delay, depth or lfo reads nothing
+            line.advanceWrite();
+            return;
+        }
+        if (i >= bufferLength) // only reachable when the length is not exact in float
+            i = bufferLength - 1;
+
+        const int j = i + 1 < bufferLength ? i + 1 : 0;
+        const double f = static_cast<double> (frac);
+        const int liveLength = line.liveLength;
+        const double cellI = i < liveLength ? buffer[i] : 0.0;
+        const double cellJ = j < liveLength ? buffer[j] : 0.0;
+        sample = (1.0 - f) * cellI + f * cellJ;
+        line.advanceWrite();
+    }
 
     std::unique_ptr<double[]> buffer;
     int bufferLength = 0;

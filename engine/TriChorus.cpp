@@ -1,5 +1,7 @@
 #include "TriChorus.h"
 
+#include <algorithm>
+
 template class ModelFrame<TriChorus>;
 
 namespace
@@ -17,135 +19,240 @@ void TriChorus::renderStereo (float* left, float* right, int numSamples)
         renderStereoVoicesSeparate (left, right, numSamples);
 }
 
+// The render loops work on local copies of the blocks' state (kept in
+// registers; written back at the end of the block) and run the left and right
+// channels side by side where both take the same steps.
+
 // StereoOn: left, centre (half the sum) and right voices; the centre voice is
 // added to both channels. The reconstruction filters and expanders run on their
 // left (mono) states only.
 void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSamples)
 {
+    StereoOnePole hpIn (inputHighPass), hpOut (outputHighPass);
+    StereoCompander<Compressor251> comp (compressor);
+    StereoFilter<4> aa (antiAliasingFilter);
+    LfoCursor osc (lfo);
+    ModulatingDelayLine::Cursor voiceL (delayLine1), voiceC (delayLine2), voiceR (delayLine3);
+    MonoFilter<4> rf1 (reconstructionFilter1), rf2 (reconstructionFilter2), rf3 (reconstructionFilter3);
+    MonoCompander<Expander251> ex1 (expander1), ex2 (expander2), ex3 (expander3);
+    SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double xL = finiteOrSilence (left[i]);
-        const double xR = finiteOrSilence (right[i]);
-        double L = xL;
-        double R = xR;
-        highPass (inputHighPass, L, R);
-        compressor.processStereo (L, R);
-        antiAliasingFilter.processStereo (L, R);
+        const StereoPair x = StereoPair::of (finiteOrSilence (left[i]), finiteOrSilence (right[i]));
+        StereoPair v = hpIn.highPass (x);
+        comp.process (v);
+        aa.process (v);
+        double L = v.left();
+        double R = v.right();
         double C = (R + L) * 0.5;
 
-        float m0, m1, m2;
-        lfo.tick (m0, m1, m2);
-        delayLine1.processSample (L, m0);
-        delayLine2.processSample (C, m1);
-        delayLine3.processSample (R, m2);
-        softClip (L, R);
+        float m[3];
+        osc.tick<3> (m);
+        voiceL.processSample (L, m[0]);
+        voiceC.processSample (C, m[1]);
+        voiceR.processSample (R, m[2]);
+        const StereoPair clipped = softClipSample (StereoPair::of (L, R));
+        L = clipped.left();
+        R = clipped.right();
         softClip (C);
 
-        reconstructionFilter1.processMono (L);
-        expander1.processMono (L);
-        reconstructionFilter2.processMono (C);
-        expander2.processMono (C);
-        reconstructionFilter3.processMono (R);
-        expander3.processMono (R);
-        L = L + C;
-        R = R + C;
+        rf1.process (L);
+        ex1.process (L);
+        rf2.process (C);
+        ex2.process (C);
+        rf3.process (R);
+        ex3.process (R);
 
-        highPass (outputHighPass, L, R);
-        double dryL = xL;
-        double dryR = xR;
-        wetVolume.processStereo (L, R);
-        dryVolume.processStereo (dryL, dryR);
-        L = L * wetScale + dryL;
-        R = R * wetScale + dryR;
-        levelVolume.processStereo (L, R);
-        left[i] = static_cast<float> (L);
-        right[i] = static_cast<float> (R);
+        StereoPair y = hpOut.highPass (StereoPair::of (L + C, R + C));
+        StereoPair d = x;
+        wet.process (y);
+        dry.process (d);
+        y = y * wetScale + d;
+        level.process (y);
+        left[i] = static_cast<float> (y.left());
+        right[i] = static_cast<float> (y.right());
     }
+
+    hpIn.storeTo (inputHighPass);
+    hpOut.storeTo (outputHighPass);
+    comp.storeTo (compressor);
+    aa.storeTo (antiAliasingFilter);
+    osc.storeTo (lfo);
+    voiceL.storeTo (delayLine1);
+    voiceC.storeTo (delayLine2);
+    voiceR.storeTo (delayLine3);
+    rf1.storeTo (reconstructionFilter1);
+    rf2.storeTo (reconstructionFilter2);
+    rf3.storeTo (reconstructionFilter3);
+    ex1.storeTo (expander1);
+    ex2.storeTo (expander2);
+    ex3.storeTo (expander3);
+    wet.storeTo (wetVolume);
+    dry.storeTo (dryVolume);
+    level.storeTo (levelVolume);
 }
 
 // StereoOn off: three voices per channel; voice k of both channels shares
-// reconstruction filter and expander k (left and right states).
+// reconstruction filter and expander k (left and right states). The chain runs
+// in three stages over short runs of samples (input to the delay lines, each
+// delay line on its own, then to the output), so that each stage's loop keeps
+// its state in registers; as nothing flows back, the result is the same.
 void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
+    StereoOnePole hpIn (inputHighPass), hpOut (outputHighPass);
+    StereoCompander<Compressor251> comp (compressor);
+    StereoFilter<4> aa (antiAliasingFilter);
+    LfoCursor osc (lfo);
+    ModulatingDelayLine::Cursor leftA (delayLine1), leftB (delayLine2), leftC (delayLine3);
+    ModulatingDelayLine::Cursor rightA (delayLine4), rightB (delayLine5), rightC (delayLine6);
+    StereoFilter<4> rf1 (reconstructionFilter1), rf2 (reconstructionFilter2), rf3 (reconstructionFilter3);
+    StereoCompander<Expander251> ex1 (expander1), ex2 (expander2), ex3 (expander3);
+    SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
+
+    constexpr int run = 64;
+    alignas (16) double voiceIn[2 * run];
+    alignas (16) double voiceOut[3][2 * run];
+    float modulation[3][run];
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        const double xL = finiteOrSilence (left[i]);
-        const double xR = finiteOrSilence (right[i]);
-        double L = xL;
-        double R = xR;
-        highPass (inputHighPass, L, R);
-        compressor.processStereo (L, R);
-        antiAliasingFilter.processStereo (L, R);
+        const int n = std::min (run, numSamples - start);
+        float* const l = left + start;
+        float* const r = right + start;
 
-        double La = L, Lb = L, Lc = L;
-        double Ra = R, Rb = R, Rc = R;
-        float m0, m1, m2;
-        lfo.tick (m0, m1, m2);
-        delayLine1.processSample (La, m0);
-        delayLine2.processSample (Lb, m1);
-        delayLine3.processSample (Lc, m2);
-        delayLine4.processSample (Ra, m0);
-        delayLine5.processSample (Rb, m1);
-        delayLine6.processSample (Rc, m2);
-        softClip (La, Lc);
-        softClip (Lb);
-        softClip (Ra, Rc);
-        softClip (Rb);
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair v = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
+            comp.process (v);
+            aa.process (v);
+            _mm_store_pd (voiceIn + 2 * i, v.v);
+            float m[3];
+            osc.tick<3> (m);
+            modulation[0][i] = m[0];
+            modulation[1][i] = m[1];
+            modulation[2][i] = m[2];
+        }
 
-        reconstructionFilter1.processStereo (La, Ra);
-        expander1.processStereo (La, Ra);
-        reconstructionFilter2.processStereo (Lb, Rb);
-        expander2.processStereo (Lb, Rb);
-        reconstructionFilter3.processStereo (Lc, Rc);
-        expander3.processStereo (Lc, Rc);
-        L = (Lb + La) + Lc;
-        R = (Rb + Ra) + Rc;
+        leftA.processRun (voiceIn, modulation[0], voiceOut[0], 2, n);
+        leftB.processRun (voiceIn, modulation[1], voiceOut[1], 2, n);
+        leftC.processRun (voiceIn, modulation[2], voiceOut[2], 2, n);
+        rightA.processRun (voiceIn + 1, modulation[0], voiceOut[0] + 1, 2, n);
+        rightB.processRun (voiceIn + 1, modulation[1], voiceOut[1] + 1, 2, n);
+        rightC.processRun (voiceIn + 1, modulation[2], voiceOut[2] + 1, 2, n);
 
-        highPass (outputHighPass, L, R);
-        double dryL = xL;
-        double dryR = xR;
-        wetVolume.processStereo (L, R);
-        dryVolume.processStereo (dryL, dryR);
-        L = L * wetScale + dryL;
-        R = R * wetScale + dryR;
-        levelVolume.processStereo (L, R);
-        left[i] = static_cast<float> (L);
-        right[i] = static_cast<float> (R);
+        const auto shape = [n] (double* voice, StereoFilter<4>& filter, StereoCompander<Expander251>& expander) {
+            for (int i = 0; i < n; ++i)
+            {
+                StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+                filter.process (v);
+                expander.process (v);
+                _mm_store_pd (voice + 2 * i, v.v);
+            }
+        };
+        shape (voiceOut[0], rf1, ex1);
+        shape (voiceOut[1], rf2, ex2);
+        shape (voiceOut[2], rf3, ex3);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const StereoPair a { _mm_load_pd (voiceOut[0] + 2 * i) };
+            const StereoPair b { _mm_load_pd (voiceOut[1] + 2 * i) };
+            const StereoPair c { _mm_load_pd (voiceOut[2] + 2 * i) };
+            StereoPair y = hpOut.highPass ((b + a) + c);
+            StereoPair d = StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i]));
+            wet.process (y);
+            dry.process (d);
+            y = y * wetScale + d;
+            level.process (y);
+            l[i] = static_cast<float> (y.left());
+            r[i] = static_cast<float> (y.right());
+        }
     }
+
+    hpIn.storeTo (inputHighPass);
+    hpOut.storeTo (outputHighPass);
+    comp.storeTo (compressor);
+    aa.storeTo (antiAliasingFilter);
+    osc.storeTo (lfo);
+    leftA.storeTo (delayLine1);
+    leftB.storeTo (delayLine2);
+    leftC.storeTo (delayLine3);
+    rightA.storeTo (delayLine4);
+    rightB.storeTo (delayLine5);
+    rightC.storeTo (delayLine6);
+    rf1.storeTo (reconstructionFilter1);
+    rf2.storeTo (reconstructionFilter2);
+    rf3.storeTo (reconstructionFilter3);
+    ex1.storeTo (expander1);
+    ex2.storeTo (expander2);
+    ex3.storeTo (expander3);
+    wet.storeTo (wetVolume);
+    dry.storeTo (dryVolume);
+    level.storeTo (levelVolume);
 }
 
 void TriChorus::renderMono (float* samples, int numSamples)
 {
+    MonoOnePole hpIn (inputHighPass), hpOut (outputHighPass);
+    MonoCompander<Compressor251> comp (compressor);
+    MonoFilter<4> aa (antiAliasingFilter);
+    LfoCursor osc (lfo);
+    ModulatingDelayLine::Cursor voiceA (delayLine1), voiceB (delayLine2), voiceC (delayLine3);
+    MonoFilter<4> rf1 (reconstructionFilter1), rf2 (reconstructionFilter2), rf3 (reconstructionFilter3);
+    MonoCompander<Expander251> ex1 (expander1), ex2 (expander2), ex3 (expander3);
+    SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = finiteOrSilence (samples[i]);
-        double v = highPass (inputHighPass, x);
-        compressor.processMono (v);
-        antiAliasingFilter.processMono (v);
+        double v = hpIn.highPass (x);
+        comp.process (v);
+        aa.process (v);
 
         double va = v, vb = v, vc = v;
-        float m0, m1, m2;
-        lfo.tick (m0, m1, m2);
-        delayLine1.processSample (va, m0);
-        delayLine2.processSample (vb, m1);
-        delayLine3.processSample (vc, m2);
-        softClip (va, vc);
+        float m[3];
+        osc.tick<3> (m);
+        voiceA.processSample (va, m[0]);
+        voiceB.processSample (vb, m[1]);
+        voiceC.processSample (vc, m[2]);
+        const StereoPair clipped = softClipSample (StereoPair::of (va, vc));
+        va = clipped.left();
+        vc = clipped.right();
         softClip (vb);
 
-        reconstructionFilter1.processMono (va);
-        expander1.processMono (va);
-        reconstructionFilter2.processMono (vb);
-        expander2.processMono (vb);
-        reconstructionFilter3.processMono (vc);
-        expander3.processMono (vc);
+        rf1.process (va);
+        ex1.process (va);
+        rf2.process (vb);
+        ex2.process (vb);
+        rf3.process (vc);
+        ex3.process (vc);
         double y = (vb + va) + vc;
 
-        y = highPass (outputHighPass, y);
-        double dry = x;
-        wetVolume.processMono (y);
-        dryVolume.processMono (dry);
-        y = y * wetScale + dry;
-        levelVolume.processMono (y);
+        y = hpOut.highPass (y);
+        double d = x;
+        wet.process (y);
+        dry.process (d);
+        y = y * wetScale + d;
+        level.process (y);
         samples[i] = static_cast<float> (y);
     }
+
+    hpIn.storeTo (inputHighPass);
+    hpOut.storeTo (outputHighPass);
+    comp.storeTo (compressor);
+    aa.storeTo (antiAliasingFilter);
+    osc.storeTo (lfo);
+    voiceA.storeTo (delayLine1);
+    voiceB.storeTo (delayLine2);
+    voiceC.storeTo (delayLine3);
+    rf1.storeTo (reconstructionFilter1);
+    rf2.storeTo (reconstructionFilter2);
+    rf3.storeTo (reconstructionFilter3);
+    ex1.storeTo (expander1);
+    ex2.storeTo (expander2);
+    ex3.storeTo (expander3);
+    wet.storeTo (wetVolume);
+    dry.storeTo (dryVolume);
+    level.storeTo (levelVolume);
 }

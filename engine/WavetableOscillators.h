@@ -45,24 +45,41 @@ public:
     float invRampLength = 0.0f;
 
 protected:
+    friend struct LfoCursor;
+
     // Starts a glide when the target moved, takes one glide step and returns the
-    // increment for this sample.
-    float nextIncrement()
+    // increment for this sample; on the oscillator's own glide fields or on a
+    // working copy's.
+    template <typename Glide>
+    static float nextIncrement (Glide& g)
     {
-        if (! (targetIncrement == lastTarget))
+        if (! (g.targetIncrement == g.lastTarget))
         {
-            lastTarget = targetIncrement;
-            rampCounter = 0;
-            rampStep = (targetIncrement - currentIncrement) * invRampLength;
+            g.lastTarget = g.targetIncrement;
+            g.rampCounter = 0;
+            g.rampStep = (g.targetIncrement - g.currentIncrement) * g.invRampLength;
         }
-        if (rampCounter < rampLength)
+        if (g.rampCounter < g.rampLength)
         {
-            ++rampCounter;
-            currentIncrement += rampStep;
-            if (rampCounter == rampLength)
-                currentIncrement = targetIncrement;
+            ++g.rampCounter;
+            g.currentIncrement += g.rampStep;
+            if (g.rampCounter == g.rampLength)
+                g.currentIncrement = g.targetIncrement;
         }
-        return currentIncrement;
+        return g.currentIncrement;
+    }
+
+    // One tick: reads `outputs` tables at the phase, then advances it.
+    template <int outputs, typename Glide>
+    static void tickTables (Glide& g, float& phase, const float (*table)[tableSize], float* out)
+    {
+        const float increment = nextIncrement (g);
+        const int i = static_cast<int> (phase);
+        const float frac = phase - static_cast<float> (i);
+        const int j = i + 1 > tableSize - 1 ? 0 : i + 1;
+        for (int k = 0; k < outputs; ++k)
+            out[k] = read (table[k], i, j, frac);
+        phase = advancePhase (phase, increment);
     }
 
     // Advances a phase in [0, 1024) by an increment and keeps it there, for any
@@ -106,23 +123,17 @@ public:
 
     void tick (float& out0)
     {
-        const float increment = nextIncrement();
-        const int i = static_cast<int> (phase);
-        const float frac = phase - static_cast<float> (i);
-        const int j = i + 1 > tableSize - 1 ? 0 : i + 1;
-        out0 = read (table[0], i, j, frac);
-        phase = advancePhase (phase, increment);
+        float out[1];
+        tickTables<1> (*this, phase, table, out);
+        out0 = out[0];
     }
 
     void tick (float& out0, float& out1)
     {
-        const float increment = nextIncrement();
-        const int i = static_cast<int> (phase);
-        const float frac = phase - static_cast<float> (i);
-        const int j = i + 1 > tableSize - 1 ? 0 : i + 1;
-        out0 = read (table[0], i, j, frac);
-        out1 = read (table[1], i, j, frac);
-        phase = advancePhase (phase, increment);
+        float out[2];
+        tickTables<2> (*this, phase, table, out);
+        out0 = out[0];
+        out1 = out[1];
     }
 
     float getPhase() const { return phase; }
@@ -133,6 +144,7 @@ public:
     float table[2][tableSize];
 
 private:
+    friend struct LfoCursor;
     float phase = 0.0f;
 };
 
@@ -152,14 +164,11 @@ public:
 
     void tick (float& out0, float& out1, float& out2)
     {
-        const float increment = nextIncrement();
-        const int i = static_cast<int> (phase);
-        const float frac = phase - static_cast<float> (i);
-        const int j = i + 1 > tableSize - 1 ? 0 : i + 1;
-        out0 = read (table[0], i, j, frac);
-        out1 = read (table[1], i, j, frac);
-        out2 = read (table[2], i, j, frac);
-        phase = advancePhase (phase, increment);
+        float out[3];
+        tickTables<3> (*this, phase, table, out);
+        out0 = out[0];
+        out1 = out[1];
+        out2 = out[2];
     }
 
     float getPhase() const { return phase; }
@@ -167,5 +176,42 @@ public:
     float table[3][tableSize];
 
 private:
+    friend struct LfoCursor;
     float phase = 0.0f;
+};
+
+// Working copy of an oscillator's glide and phase for a render loop (the tables
+// stay where they are); storeTo writes them back. tick<n> reads the first n
+// tables, as the oscillator's n-output tick does.
+struct LfoCursor
+{
+    template <typename Osc>
+    explicit LfoCursor (const Osc& osc)
+        : targetIncrement (osc.targetIncrement), lastTarget (osc.lastTarget), rampCounter (osc.rampCounter),
+          rampLength (osc.rampLength), rampStep (osc.rampStep), currentIncrement (osc.currentIncrement),
+          invRampLength (osc.invRampLength), phase (osc.phase), table (osc.table)
+    {
+    }
+
+    template <typename Osc>
+    void storeTo (Osc& osc) const
+    {
+        osc.lastTarget = lastTarget;
+        osc.rampCounter = rampCounter;
+        osc.rampStep = rampStep;
+        osc.currentIncrement = currentIncrement;
+        osc.phase = phase;
+    }
+
+    template <int outputs>
+    void tick (float* out)
+    {
+        OscBaseClass::tickTables<outputs> (*this, phase, table, out);
+    }
+
+    float targetIncrement, lastTarget;
+    int32_t rampCounter, rampLength;
+    float rampStep, currentIncrement, invRampLength;
+    float phase;
+    const float (*table)[OscBaseClass::tableSize];
 };
