@@ -1,0 +1,254 @@
+// The editor of the built VST3 module, opened through JUCE's VST3 hosting in a
+// real window: its size, a screenshot for a person to look at, and every
+// control drawn at its place on the background.
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace
+{
+// The module's editor writes its settings and copies factory presets under the
+// person's documents folder: point HOME at a temporary folder for the test.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        if (const char* h = std::getenv ("HOME"))
+            oldHome = h;
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("tonvale-hosted-home", "", false);
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        if (oldHome.isNotEmpty())
+            setenv ("HOME", oldHome.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::File folder;
+
+private:
+    juce::String oldHome;
+};
+
+// A screenshot of part of the X screen. JUCE loads libX11 at run time, so does this.
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    void* lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr)
+        return {};
+
+    using OpenDisplay = Display* (*) (const char*);
+    using CloseDisplay = int (*) (Display*);
+    using DefaultRoot = Window (*) (Display*);
+    using GetImage = XImage* (*) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);
+    using Sync = int (*) (Display*, Bool);
+
+    auto openDisplay = (OpenDisplay) dlsym (lib, "XOpenDisplay");
+    auto closeDisplay = (CloseDisplay) dlsym (lib, "XCloseDisplay");
+    auto defaultRoot = (DefaultRoot) dlsym (lib, "XDefaultRootWindow");
+    auto getImage = (GetImage) dlsym (lib, "XGetImage");
+    auto sync = (Sync) dlsym (lib, "XSync");
+
+    juce::Image result;
+    if (openDisplay != nullptr && closeDisplay != nullptr && defaultRoot != nullptr && getImage != nullptr && sync != nullptr)
+    {
+        if (auto* display = openDisplay (nullptr))
+        {
+            sync (display, False);
+            if (auto* xi = getImage (display, defaultRoot (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                                     (unsigned) area.getHeight(), AllPlanes, ZPixmap))
+            {
+                result = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+                juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < area.getHeight(); ++y)
+                    for (int x = 0; x < area.getWidth(); ++x)
+                    {
+                        const auto p = xi->f.get_pixel (xi, x, y);
+                        out.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p & xi->red_mask) >> 16),
+                                                                (juce::uint8) ((p & xi->green_mask) >> 8),
+                                                                (juce::uint8) (p & xi->blue_mask)));
+                    }
+                xi->f.destroy_image (xi);
+            }
+            closeDisplay (display);
+        }
+    }
+    dlclose (lib);
+    return result;
+}
+
+juce::Image loadResource (const char* name)
+{
+    return juce::ImageFileFormat::loadFrom (juce::File (TONVALE_SOURCE_DIR).getChildFile ("resources").getChildFile (name));
+}
+
+// Mean absolute difference per channel (0..255) of two images over an area.
+double meanDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto ca = a.getPixelAt (x, y), cb = b.getPixelAt (x, y);
+            sum += std::abs (ca.getRed() - cb.getRed()) + std::abs (ca.getGreen() - cb.getGreen())
+                   + std::abs (ca.getBlue() - cb.getBlue());
+        }
+    return sum / (3.0 * area.getWidth() * area.getHeight());
+}
+
+// The background with one frame of a strip drawn over it at the control's bounds.
+juce::Image composite (const juce::Image& background, const juce::Image& strip, int frames, int frame,
+                       juce::Rectangle<int> bounds)
+{
+    juce::Image img (juce::Image::RGB, background.getWidth(), background.getHeight(), true);
+    juce::Graphics g (img);
+    g.drawImageAt (background, 0, 0);
+    const int fh = strip.getHeight() / frames;
+    g.drawImage (strip, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0, frame * fh,
+                 strip.getWidth(), fh, false);
+    return img;
+}
+
+bool pumpUntil (const std::function<bool()>& done, int maxMs)
+{
+    for (int waited = 0; waited < maxMs; waited += 20)
+    {
+        if (done())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    return done();
+}
+} // namespace
+
+TEST (EditorHosted, OpensWithEveryControlAtItsBounds)
+{
+    TemporaryHome home;
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, TONVALE_VST3_PATH);
+    ASSERT_FALSE (types.isEmpty());
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+    instance->prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (60, 60);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    editor->toFront (false);
+
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getWidth() == 325 && editor->getHeight() == 454; }, 3000));
+    EXPECT_EQ (editor->getWidth(), 325);
+    EXPECT_EQ (editor->getHeight(), 454);
+
+    const auto background = loadResource ("editorBackground.png");
+    ASSERT_TRUE (background.isValid());
+    ASSERT_EQ (background.getBounds(), juce::Rectangle<int> (0, 0, 325, 454));
+
+    // The plug-in draws in its own X window: wait until the screen shows it.
+    juce::Image shot;
+    const juce::Rectangle<int> headerArea (0, 90, 325, 30);
+    pumpUntil ([&] {
+        shot = grabScreen (editor->getScreenBounds());
+        return shot.isValid() && meanDifference (shot, background, headerArea) < 8.0;
+    }, 5000);
+    ASSERT_TRUE (shot.isValid());
+
+    const auto shotFile = juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-screenshot.png");
+    {
+        shotFile.deleteFile();
+        juce::FileOutputStream out (shotFile);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+    }
+
+    // Not blank: the picture varies, and away from the controls it is the background.
+    {
+        double sum = 0.0, sumSq = 0.0;
+        for (int y = 0; y < shot.getHeight(); y += 2)
+            for (int x = 0; x < shot.getWidth(); x += 2)
+            {
+                const double v = shot.getPixelAt (x, y).getBrightness();
+                sum += v;
+                sumSq += v * v;
+            }
+        const double n = (shot.getWidth() / 2) * (shot.getHeight() / 2);
+        const double variance = sumSq / n - (sum / n) * (sum / n);
+        EXPECT_GT (variance, 0.002) << "the screenshot is flat";
+        EXPECT_LT (meanDifference (shot, background, headerArea), 8.0);
+        EXPECT_LT (meanDifference (shot, background, { 150, 300, 60, 40 }), 8.0);
+    }
+
+    // Each control: the best-matching frame of its strip, drawn at its bounds on
+    // the background, matches the screen there, and clearly better than the
+    // background alone does.
+    struct Control
+    {
+        const char* name;
+        const char* strip;
+        int frames;
+        juce::Rectangle<int> bounds;
+    };
+    const Control controls[] = {
+        { "fileButton_", "fileButton.png", 2, { 6, 3, 58, 26 } },
+        { "presetDecButton_", "presetDecButton.png", 2, { 263, 3, 29, 26 } },
+        { "presetIncButton_", "presetIncButton.png", 2, { 292, 3, 29, 26 } },
+        { "abButton_", "abButton.png", 2, { 92, 35, 62, 23 } },
+        { "abCopyButton_", "abCopyAtoB.png", 2, { 163, 30, 75, 25 } },
+        { "bypassButton_", "bypassButton.png", 4, { 222, 354, 90, 99 } },
+        { "stereoSpreadButton_", "stereoSpreadButton.png", 2, { 263, 62, 54, 22 } },
+        { "syncButton_", "syncButton.png", 2, { 7, 62, 54, 22 } },
+        { "typeKnob_", "typeSwitch.png", 3, { 106, 137, 48, 80 } },
+        { "rateKnob_", "rateKnob.png", 101, { 14, 126, 73, 72 } },
+        { "depthKnob_", "depthKnob.png", 101, { 68, 225, 73, 72 } },
+        { "mixKnob_", "mixKnob.png", 101, { 180, 225, 73, 72 } },
+        { "levelKnob_", "levelKnob.png", 101, { 237, 126, 73, 72 } },
+    };
+
+    for (const auto& c : controls)
+    {
+        const auto strip = loadResource (c.strip);
+        ASSERT_TRUE (strip.isValid()) << c.strip;
+
+        double best = 1e9;
+        for (int f = 0; f < c.frames; ++f)
+            best = std::min (best, meanDifference (shot, composite (background, strip, c.frames, f, c.bounds), c.bounds));
+        const double bare = meanDifference (shot, background, c.bounds);
+
+        EXPECT_LT (best, 6.0) << c.name;
+        EXPECT_LT (best, bare) << c.name;
+
+        // One pixel off to the right and down matches worse: the control is at its place.
+        double shifted = 1e9;
+        for (int f = 0; f < c.frames; ++f)
+            shifted = std::min (shifted, meanDifference (shot, composite (background, strip, c.frames, f,
+                                                                           c.bounds.translated (2, 2)),
+                                                         c.bounds.expanded (2)));
+        double here = 1e9;
+        for (int f = 0; f < c.frames; ++f)
+            here = std::min (here, meanDifference (shot, composite (background, strip, c.frames, f, c.bounds),
+                                                   c.bounds.expanded (2)));
+        EXPECT_LT (here, shifted) << c.name;
+    }
+
+    editor.reset();
+    instance->releaseResources();
+    instance.reset();
+}
