@@ -1,6 +1,15 @@
 #include "CE2Chorus.h"
 
+#include <algorithm>
+
 template class ModelFrame<CE2Chorus>;
+
+namespace
+{
+constexpr double wetGain = 1.3;
+// Samples per stage run (see renderStereoVoices).
+constexpr int run = 64;
+} // namespace
 
 CE2Chorus::CE2Chorus() { constructFrame ("CE2Chorus"); }
 
@@ -12,89 +21,168 @@ void CE2Chorus::renderStereo (float* left, float* right, int numSamples)
         renderStereoVoices<false> (left, right, numSamples);
 }
 
+// The render loops work on local copies of the blocks' state (kept in
+// registers and written back at the end of the block), run the left and right
+// channels side by side, and go through the chain in three stages over short
+// runs of samples: up to the delay lines, the delay lines, and on to the
+// output. Nothing flows back from a later stage to an earlier one, so each
+// sample is computed exactly as in one pass.
+//
 // stereoVoices: the right voice follows the mirrored LFO output, so the two
 // delay times move in opposite directions; otherwise both voices move together.
 template <bool stereoVoices>
 void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
+    StereoOnePole hpIn (inputHighPass), hpOut (outputHighPass);
+    StereoFilter<1> pre (preEmphasisFilter), de (deEmphasisFilter);
+    StereoFilter<4> aa (antiAliasingFilter), rf (reconstructionFilter);
+    StereoCompander<Compressor251> comp (compressor);
+    StereoCompander<Expander251> ex (expander);
+    LfoCursor osc (lfo);
+    StereoOnePole smoother (lfoSmoother);
+    MonoOnePole monoSmoother (lfoSmoother);
+    ModulatingDelayLine::Cursor voiceL (delayLine1), voiceR (delayLine2);
+    SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
+
+    alignas (16) double dryPath[2 * run];
+    alignas (16) double voice[2 * run];
+    float modulation[2][run];
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        double dL = finiteOrSilence (left[i]);
-        double dR = finiteOrSilence (right[i]);
-        highPass (inputHighPass, dL, dR);
-        preEmphasisFilter.processStereo (dL, dR);
+        const int n = std::min (run, numSamples - start);
+        float* const l = left + start;
+        float* const r = right + start;
 
-        double L = dL;
-        double R = dR;
-        compressor.processStereo (L, R);
-        antiAliasingFilter.processStereo (L, R);
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair d = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
+            pre.process (d);
+            _mm_store_pd (dryPath + 2 * i, d.v);
+            comp.process (d);
+            aa.process (d);
+            _mm_store_pd (voice + 2 * i, d.v);
 
-        if constexpr (stereoVoices)
-        {
-            float a, b;
-            lfo.tick (a, b);
-            double smoothA = static_cast<double> (a);
-            double smoothB = static_cast<double> (b);
-            lfoSmoother.processStereo (smoothA, smoothB);
-            delayLine1.processSample (L, static_cast<float> (smoothA));
-            delayLine2.processSample (R, static_cast<float> (smoothB));
-        }
-        else
-        {
-            float a;
-            lfo.tick (a);
-            double smoothA = static_cast<double> (a);
-            lfoSmoother.processMono (smoothA);
-            const float m = static_cast<float> (smoothA);
-            delayLine1.processSample (L, m);
-            delayLine2.processSample (R, m);
+            if constexpr (stereoVoices)
+            {
+                float m[2];
+                osc.tick<2> (m);
+                const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
+                modulation[0][i] = static_cast<float> (smooth.left());
+                modulation[1][i] = static_cast<float> (smooth.right());
+            }
+            else
+            {
+                float m[1];
+                osc.tick<1> (m);
+                modulation[0][i] = static_cast<float> (monoSmoother.lowPass (static_cast<double> (m[0])));
+            }
         }
 
-        softClip (L, R);
-        reconstructionFilter.processStereo (L, R);
-        expander.processStereo (L, R);
+        voiceL.processRun (voice, modulation[0], voice, 2, n);
+        voiceR.processRun (voice + 1, modulation[stereoVoices ? 1 : 0], voice + 1, 2, n);
 
-        wetVolume.processStereo (L, R);
-        dryVolume.processStereo (dL, dR);
-        L = L * 1.3 + dL;
-        R = R * 1.3 + dR;
-        deEmphasisFilter.processStereo (L, R);
-
-        highPass (outputHighPass, L, R);
-        levelVolume.processStereo (L, R);
-        left[i] = static_cast<float> (L);
-        right[i] = static_cast<float> (R);
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+            rf.process (v);
+            ex.process (v);
+            StereoPair d { _mm_load_pd (dryPath + 2 * i) };
+            wet.process (v);
+            dry.process (d);
+            StereoPair y = v * wetGain + d;
+            de.process (y);
+            y = hpOut.highPass (y);
+            level.process (y);
+            l[i] = static_cast<float> (y.left());
+            r[i] = static_cast<float> (y.right());
+        }
     }
+
+    hpIn.storeTo (inputHighPass);
+    hpOut.storeTo (outputHighPass);
+    pre.storeTo (preEmphasisFilter);
+    de.storeTo (deEmphasisFilter);
+    aa.storeTo (antiAliasingFilter);
+    rf.storeTo (reconstructionFilter);
+    comp.storeTo (compressor);
+    ex.storeTo (expander);
+    osc.storeTo (lfo);
+    if constexpr (stereoVoices)
+        smoother.storeTo (lfoSmoother);
+    else
+        monoSmoother.storeTo (lfoSmoother); // the right state is not used
+    voiceL.storeTo (delayLine1);
+    voiceR.storeTo (delayLine2);
+    wet.storeTo (wetVolume);
+    dry.storeTo (dryVolume);
+    level.storeTo (levelVolume);
 }
 
 void CE2Chorus::renderMono (float* samples, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
+    MonoOnePole hpIn (inputHighPass), hpOut (outputHighPass);
+    MonoFilter<1> pre (preEmphasisFilter), de (deEmphasisFilter);
+    MonoFilter<4> aa (antiAliasingFilter), rf (reconstructionFilter);
+    MonoCompander<Compressor251> comp (compressor);
+    MonoCompander<Expander251> ex (expander);
+    LfoCursor osc (lfo);
+    MonoOnePole smoother (lfoSmoother);
+    ModulatingDelayLine::Cursor voiceL (delayLine1);
+    SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
+
+    double dryPath[run];
+    double voice[run];
+    float modulation[run];
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        double d = highPass (inputHighPass, finiteOrSilence (samples[i]));
-        preEmphasisFilter.processMono (d);
+        const int n = std::min (run, numSamples - start);
+        float* const s = samples + start;
 
-        double v = d;
-        compressor.processMono (v);
-        antiAliasingFilter.processMono (v);
+        for (int i = 0; i < n; ++i)
+        {
+            double d = hpIn.highPass (finiteOrSilence (s[i]));
+            pre.process (d);
+            dryPath[i] = d;
+            comp.process (d);
+            aa.process (d);
+            voice[i] = d;
+            float m[1];
+            osc.tick<1> (m);
+            modulation[i] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
+        }
 
-        float a;
-        lfo.tick (a);
-        double smoothA = static_cast<double> (a);
-        lfoSmoother.processMono (smoothA);
-        delayLine1.processSample (v, static_cast<float> (smoothA));
+        voiceL.processRun (voice, modulation, voice, 1, n);
 
-        softClip (v);
-        reconstructionFilter.processMono (v);
-        expander.processMono (v);
-
-        wetVolume.processMono (v);
-        dryVolume.processMono (d);
-        double y = v * 1.3 + d;
-        deEmphasisFilter.processMono (y);
-
-        y = highPass (outputHighPass, y);
-        levelVolume.processMono (y);
-        samples[i] = static_cast<float> (y);
+        for (int i = 0; i < n; ++i)
+        {
+            double v = softClipSample (voice[i]);
+            rf.process (v);
+            ex.process (v);
+            double d = dryPath[i];
+            wet.process (v);
+            dry.process (d);
+            double y = v * wetGain + d;
+            de.process (y);
+            y = hpOut.highPass (y);
+            level.process (y);
+            s[i] = static_cast<float> (y);
+        }
     }
+
+    hpIn.storeTo (inputHighPass);
+    hpOut.storeTo (outputHighPass);
+    pre.storeTo (preEmphasisFilter);
+    de.storeTo (deEmphasisFilter);
+    aa.storeTo (antiAliasingFilter);
+    rf.storeTo (reconstructionFilter);
+    comp.storeTo (compressor);
+    ex.storeTo (expander);
+    osc.storeTo (lfo);
+    smoother.storeTo (lfoSmoother);
+    voiceL.storeTo (delayLine1);
+    wet.storeTo (wetVolume);
+    dry.storeTo (dryVolume);
+    level.storeTo (levelVolume);
 }

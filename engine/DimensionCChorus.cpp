@@ -1,162 +1,240 @@
 #include "DimensionCChorus.h"
 
+#include <algorithm>
+
 template class ModelFrame<DimensionCChorus>;
 
 namespace
 {
 constexpr double outputGain = 1.33;
-}
+// Samples per stage run (see renderStereo).
+constexpr int run = 64;
+} // namespace
 
 DimensionCChorus::DimensionCChorus() { constructFrame ("DimensionChorus"); }
 
+// The render loops work on local copies of the blocks' state (kept in
+// registers and written back at the end of the block), run the left and right
+// channels (or a channel's two voices) side by side, and go through the chain
+// in three stages over short runs of samples: up to the delay lines, the delay
+// lines, and on to the output. Nothing flows back from a later stage to an
+// earlier one, so each sample is computed exactly as in one pass.
 void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
 {
+    StereoOnePole hpIn (inputHighPass), hpOut (outputHighPass);
+    StereoFilter<2> pre (preEmphasisFilter), cross (crossFilter);
+    StereoFilter<1> de (deEmphasisFilter);
+    StereoFilter<4> aa (antiAliasingFilter);
+    StereoCompander<Compressor251> comp (compressor);
+    LfoCursor osc (lfo);
+    StereoOnePole smoother (lfoSmoother);
+    SmoothGain wet (wetVolume), crossGain (crossVolume), dry (dryVolume), level (levelVolume);
+
+    alignas (16) double dryPath[2 * run];
+    alignas (16) double voice[2 * run];
+    float modulation[2][run];
+
+    // Up to the delay lines: the dry pair and the pair entering the voices.
+    const auto toVoices = [&] (const float* l, const float* r, int n) {
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair d = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
+            pre.process (d);
+            _mm_store_pd (dryPath + 2 * i, d.v);
+            comp.process (d);
+            aa.process (d);
+            _mm_store_pd (voice + 2 * i, d.v);
+
+            float m[2];
+            osc.tick<2> (m);
+            const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
+            modulation[0][i] = static_cast<float> (smooth.left());
+            modulation[1][i] = static_cast<float> (smooth.right());
+        }
+    };
+
+    // From the wet, cross and dry pairs to the output.
+    const auto toOutput = [&] (StereoPair w, StereoPair c, StereoPair d, float* l, float* r, int i) {
+        wet.process (w);
+        crossGain.process (c);
+        dry.process (d);
+        StereoPair y = w + d;
+        de.process (y);
+        y = hpOut.highPass (y + c);
+        level.process (y);
+        l[i] = static_cast<float> (y.left() * outputGain);
+        r[i] = static_cast<float> (y.right() * outputGain);
+    };
+
     if (stereoOn)
-        renderStereoVoicesCrossed (left, right, numSamples);
+    {
+        // One voice per channel (the right one on the mirrored LFO output); each
+        // channel receives the other channel's cross voice.
+        ModulatingDelayLine::Cursor voiceL (delayLine1), voiceR (delayLine4);
+        StereoFilter<4> rf (reconstructionFilter1);
+        StereoCompander<Expander251> ex (expander1);
+        for (int start = 0; start < numSamples; start += run)
+        {
+            const int n = std::min (run, numSamples - start);
+            float* const l = left + start;
+            float* const r = right + start;
+            toVoices (l, r, n);
+            voiceL.processRun (voice, modulation[0], voice, 2, n);
+            voiceR.processRun (voice + 1, modulation[1], voice + 1, 2, n);
+            for (int i = 0; i < n; ++i)
+            {
+                StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+                rf.process (v);
+                ex.process (v);
+                StereoPair c = -v;
+                cross.process (c);
+                toOutput (v, c.swapped(), StereoPair { _mm_load_pd (dryPath + 2 * i) }, l, r, i);
+            }
+        }
+        voiceL.storeTo (delayLine1);
+        voiceR.storeTo (delayLine4);
+        rf.storeTo (reconstructionFilter1);
+        ex.storeTo (expander1);
+    }
     else
-        renderStereoVoicesSeparate (left, right, numSamples);
-}
-
-// StereoOn: one voice per channel (the right one on the mirrored LFO output),
-// and each channel receives the other channel's cross voice.
-void DimensionCChorus::renderStereoVoicesCrossed (float* left, float* right, int numSamples)
-{
-    for (int i = 0; i < numSamples; ++i)
     {
-        double dL = finiteOrSilence (left[i]);
-        double dR = finiteOrSilence (right[i]);
-        highPass (inputHighPass, dL, dR);
-        preEmphasisFilter.processStereo (dL, dR);
-
-        double L = dL;
-        double R = dR;
-        compressor.processStereo (L, R);
-        antiAliasingFilter.processStereo (L, R);
-
-        float a, b;
-        lfo.tick (a, b);
-        double mA = static_cast<double> (a);
-        double mB = static_cast<double> (b);
-        lfoSmoother.processStereo (mA, mB);
-
-        delayLine1.processSample (L, static_cast<float> (mA));
-        delayLine4.processSample (R, static_cast<float> (mB));
-        softClip (L, R);
-        reconstructionFilter1.processStereo (L, R);
-        expander1.processStereo (L, R);
-
-        double cL = -L;
-        double cR = -R;
-        crossFilter.processStereo (cL, cR);
-
-        wetVolume.processStereo (L, R);
-        crossVolume.processStereo (cL, cR);
-        dryVolume.processStereo (dL, dR);
-        L = L + dL;
-        R = R + dR;
-        deEmphasisFilter.processStereo (L, R);
-        L = L + cR;
-        R = R + cL;
-
-        highPass (outputHighPass, L, R);
-        levelVolume.processStereo (L, R);
-        left[i] = static_cast<float> (L * outputGain);
-        right[i] = static_cast<float> (R * outputGain);
+        // Two voices per channel; each channel's cross voice stays on it. The
+        // left voices run through the two states of reconstructionFilter1 and
+        // expander1, the right ones through those of reconstructionFilter2 and
+        // expander2.
+        ModulatingDelayLine::Cursor leftA (delayLine1), rightA (delayLine2), leftB (delayLine3), rightB (delayLine4);
+        StereoFilter<4> rfLeft (reconstructionFilter1), rfRight (reconstructionFilter2);
+        StereoCompander<Expander251> exLeft (expander1), exRight (expander2);
+        alignas (16) double voicesLeft[2 * run];
+        alignas (16) double voicesRight[2 * run];
+        for (int start = 0; start < numSamples; start += run)
+        {
+            const int n = std::min (run, numSamples - start);
+            float* const l = left + start;
+            float* const r = right + start;
+            toVoices (l, r, n);
+            leftA.processRun (voice, modulation[0], voicesLeft, 2, n);
+            leftB.processRun (voice, modulation[1], voicesLeft + 1, 2, n);
+            rightA.processRun (voice + 1, modulation[0], voicesRight, 2, n);
+            rightB.processRun (voice + 1, modulation[1], voicesRight + 1, 2, n);
+            for (int i = 0; i < n; ++i)
+            {
+                StereoPair vl = softClipSample (StereoPair { _mm_load_pd (voicesLeft + 2 * i) });
+                rfLeft.process (vl);
+                exLeft.process (vl);
+                StereoPair vr = softClipSample (StereoPair { _mm_load_pd (voicesRight + 2 * i) });
+                rfRight.process (vr);
+                exRight.process (vr);
+                StereoPair c = -StereoPair::rights (vl, vr);
+                cross.process (c);
+                toOutput (StereoPair::lefts (vl, vr), c, StereoPair { _mm_load_pd (dryPath + 2 * i) }, l, r, i);
+            }
+        }
+        leftA.storeTo (delayLine1);
+        rightA.storeTo (delayLine2);
+        leftB.storeTo (delayLine3);
+        rightB.storeTo (delayLine4);
+        rfLeft.storeTo (reconstructionFilter1);
+        rfRight.storeTo (reconstructionFilter2);
+        exLeft.storeTo (expander1);
+        exRight.storeTo (expander2);
     }
+
+    hpIn.storeTo (inputHighPass);
+    hpOut.storeTo (outputHighPass);
+    pre.storeTo (preEmphasisFilter);
+    cross.storeTo (crossFilter);
+    de.storeTo (deEmphasisFilter);
+    aa.storeTo (antiAliasingFilter);
+    comp.storeTo (compressor);
+    osc.storeTo (lfo);
+    smoother.storeTo (lfoSmoother);
+    wet.storeTo (wetVolume);
+    crossGain.storeTo (crossVolume);
+    dry.storeTo (dryVolume);
+    level.storeTo (levelVolume);
 }
 
-// StereoOn off: two voices per channel, each channel's cross voice stays on it.
-void DimensionCChorus::renderStereoVoicesSeparate (float* left, float* right, int numSamples)
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double dL = finiteOrSilence (left[i]);
-        double dR = finiteOrSilence (right[i]);
-        highPass (inputHighPass, dL, dR);
-        preEmphasisFilter.processStereo (dL, dR);
-
-        double L = dL;
-        double R = dR;
-        compressor.processStereo (L, R);
-        antiAliasingFilter.processStereo (L, R);
-
-        float a, b;
-        lfo.tick (a, b);
-        double smoothA = static_cast<double> (a);
-        double smoothB = static_cast<double> (b);
-        lfoSmoother.processStereo (smoothA, smoothB);
-        const float mA = static_cast<float> (smoothA);
-        const float mB = static_cast<float> (smoothB);
-
-        double La = L, Lb = L, Ra = R, Rb = R;
-        delayLine1.processSample (La, mA);
-        delayLine3.processSample (Lb, mB);
-        softClip (La, Lb);
-        reconstructionFilter1.processStereo (La, Lb);
-        expander1.processStereo (La, Lb);
-
-        delayLine2.processSample (Ra, mA);
-        delayLine4.processSample (Rb, mB);
-        softClip (Ra, Rb);
-        reconstructionFilter2.processStereo (Ra, Rb);
-        expander2.processStereo (Ra, Rb);
-
-        double cL = -Lb;
-        double cR = -Rb;
-        crossFilter.processStereo (cL, cR);
-
-        wetVolume.processStereo (La, Ra);
-        crossVolume.processStereo (cL, cR);
-        dryVolume.processStereo (dL, dR);
-        L = La + dL;
-        R = Ra + dR;
-        deEmphasisFilter.processStereo (L, R);
-        L = L + cL;
-        R = R + cR;
-
-        highPass (outputHighPass, L, R);
-        levelVolume.processStereo (L, R);
-        left[i] = static_cast<float> (L * outputGain);
-        right[i] = static_cast<float> (R * outputGain);
-    }
-}
-
+// Both LFO outputs drive the channel's two voices, which run side by side
+// through the two states of reconstructionFilter1 and expander1.
 void DimensionCChorus::renderMono (float* samples, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
+    MonoOnePole hpIn (inputHighPass), hpOut (outputHighPass);
+    MonoFilter<2> pre (preEmphasisFilter), cross (crossFilter);
+    MonoFilter<1> de (deEmphasisFilter);
+    MonoFilter<4> aa (antiAliasingFilter);
+    MonoCompander<Compressor251> comp (compressor);
+    LfoCursor osc (lfo);
+    StereoOnePole smoother (lfoSmoother);
+    ModulatingDelayLine::Cursor voiceA (delayLine1), voiceB (delayLine3);
+    StereoFilter<4> rf (reconstructionFilter1);
+    StereoCompander<Expander251> ex (expander1);
+    SmoothGain wet (wetVolume), crossGain (crossVolume), dry (dryVolume), level (levelVolume);
+
+    double dryPath[run];
+    alignas (16) double voices[2 * run];
+    float modulation[2][run];
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        double d = highPass (inputHighPass, finiteOrSilence (samples[i]));
-        preEmphasisFilter.processMono (d);
+        const int n = std::min (run, numSamples - start);
+        float* const s = samples + start;
 
-        double v = d;
-        compressor.processMono (v);
-        antiAliasingFilter.processMono (v);
+        for (int i = 0; i < n; ++i)
+        {
+            double d = hpIn.highPass (finiteOrSilence (s[i]));
+            pre.process (d);
+            dryPath[i] = d;
+            comp.process (d);
+            aa.process (d);
+            voices[2 * i] = d;
+            voices[2 * i + 1] = d;
 
-        float a, b;
-        lfo.tick (a, b);
-        double smoothA = static_cast<double> (a);
-        double smoothB = static_cast<double> (b);
-        lfoSmoother.processStereo (smoothA, smoothB);
+            float m[2];
+            osc.tick<2> (m);
+            const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
+            modulation[0][i] = static_cast<float> (smooth.left());
+            modulation[1][i] = static_cast<float> (smooth.right());
+        }
 
-        double va = v, vb = v;
-        delayLine1.processSample (va, static_cast<float> (smoothA));
-        delayLine3.processSample (vb, static_cast<float> (smoothB));
-        softClip (va, vb);
-        reconstructionFilter1.processStereo (va, vb);
-        expander1.processStereo (va, vb);
+        voiceA.processRun (voices, modulation[0], voices, 2, n);
+        voiceB.processRun (voices + 1, modulation[1], voices + 1, 2, n);
 
-        double c = -vb;
-        crossFilter.processMono (c);
-
-        wetVolume.processMono (va);
-        crossVolume.processMono (c);
-        dryVolume.processMono (d);
-        double y = va + d;
-        deEmphasisFilter.processMono (y);
-        y = y + c;
-
-        y = highPass (outputHighPass, y);
-        levelVolume.processMono (y);
-        samples[i] = static_cast<float> (y * outputGain);
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair v = softClipSample (StereoPair { _mm_load_pd (voices + 2 * i) });
+            rf.process (v);
+            ex.process (v);
+            double c = -v.right();
+            cross.process (c);
+            double va = v.left();
+            double d = dryPath[i];
+            wet.process (va);
+            crossGain.process (c);
+            dry.process (d);
+            double y = va + d;
+            de.process (y);
+            y = hpOut.highPass (y + c);
+            level.process (y);
+            s[i] = static_cast<float> (y * outputGain);
+        }
     }
+
+    hpIn.storeTo (inputHighPass);
+    hpOut.storeTo (outputHighPass);
+    pre.storeTo (preEmphasisFilter);
+    cross.storeTo (crossFilter);
+    de.storeTo (deEmphasisFilter);
+    aa.storeTo (antiAliasingFilter);
+    comp.storeTo (compressor);
+    osc.storeTo (lfo);
+    smoother.storeTo (lfoSmoother);
+    voiceA.storeTo (delayLine1);
+    voiceB.storeTo (delayLine3);
+    rf.storeTo (reconstructionFilter1);
+    ex.storeTo (expander1);
+    wet.storeTo (wetVolume);
+    crossGain.storeTo (crossVolume);
+    dry.storeTo (dryVolume);
+    level.storeTo (levelVolume);
 }

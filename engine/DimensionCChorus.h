@@ -93,10 +93,6 @@ protected:
     SmoothVolume dryVolume;
     SmoothVolume levelVolume;
     OnePole lfoSmoother; // 50 Hz; left state for the first LFO output, right for the second
-
-private:
-    void renderStereoVoicesCrossed (float* left, float* right, int numSamples);
-    void renderStereoVoicesSeparate (float* left, float* right, int numSamples);
 };
 
 extern template class ModelFrame<DimensionCChorus>;

@@ -7,7 +7,9 @@ template class ModelFrame<TriChorus>;
 namespace
 {
 constexpr double wetScale = 0.667;
-}
+// Samples per stage run.
+constexpr int run = 64;
+} // namespace
 
 TriChorus::TriChorus() { constructFrame ("TriChorus"); }
 
@@ -20,8 +22,11 @@ void TriChorus::renderStereo (float* left, float* right, int numSamples)
 }
 
 // The render loops work on local copies of the blocks' state (kept in
-// registers; written back at the end of the block) and run the left and right
-// channels side by side where both take the same steps.
+// registers and written back at the end of the block), run the left and right
+// channels side by side where both take the same steps, and go through the
+// chain in three stages over short runs of samples: up to the delay lines, each
+// delay line on its own, then on to the output. Nothing flows back from a later
+// stage to an earlier one, so each sample is computed exactly as in one pass.
 
 // StereoOn: left, centre (half the sum) and right voices; the centre voice is
 // added to both channels. The reconstruction filters and expanders run on their
@@ -37,41 +42,56 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
     MonoCompander<Expander251> ex1 (expander1), ex2 (expander2), ex3 (expander3);
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
-    for (int i = 0; i < numSamples; ++i)
+    alignas (16) double sides[2 * run];
+    double centre[run];
+    float modulation[3][run];
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        const StereoPair x = StereoPair::of (finiteOrSilence (left[i]), finiteOrSilence (right[i]));
-        StereoPair v = hpIn.highPass (x);
-        comp.process (v);
-        aa.process (v);
-        double L = v.left();
-        double R = v.right();
-        double C = (R + L) * 0.5;
+        const int n = std::min (run, numSamples - start);
+        float* const l = left + start;
+        float* const r = right + start;
 
-        float m[3];
-        osc.tick<3> (m);
-        voiceL.processSample (L, m[0]);
-        voiceC.processSample (C, m[1]);
-        voiceR.processSample (R, m[2]);
-        const StereoPair clipped = softClipSample (StereoPair::of (L, R));
-        L = clipped.left();
-        R = clipped.right();
-        softClip (C);
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair v = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
+            comp.process (v);
+            aa.process (v);
+            _mm_store_pd (sides + 2 * i, v.v);
+            centre[i] = (v.right() + v.left()) * 0.5;
+            float m[3];
+            osc.tick<3> (m);
+            modulation[0][i] = m[0];
+            modulation[1][i] = m[1];
+            modulation[2][i] = m[2];
+        }
 
-        rf1.process (L);
-        ex1.process (L);
-        rf2.process (C);
-        ex2.process (C);
-        rf3.process (R);
-        ex3.process (R);
+        voiceL.processRun (sides, modulation[0], sides, 2, n);
+        voiceC.processRun (centre, modulation[1], centre, 1, n);
+        voiceR.processRun (sides + 1, modulation[2], sides + 1, 2, n);
 
-        StereoPair y = hpOut.highPass (StereoPair::of (L + C, R + C));
-        StereoPair d = x;
-        wet.process (y);
-        dry.process (d);
-        y = y * wetScale + d;
-        level.process (y);
-        left[i] = static_cast<float> (y.left());
-        right[i] = static_cast<float> (y.right());
+        for (int i = 0; i < n; ++i)
+        {
+            const StereoPair clipped = softClipSample (StereoPair { _mm_load_pd (sides + 2 * i) });
+            double L = clipped.left();
+            double R = clipped.right();
+            double C = softClipSample (centre[i]);
+            rf1.process (L);
+            ex1.process (L);
+            rf2.process (C);
+            ex2.process (C);
+            rf3.process (R);
+            ex3.process (R);
+
+            StereoPair y = hpOut.highPass (StereoPair::of (L + C, R + C));
+            StereoPair d = StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i]));
+            wet.process (y);
+            dry.process (d);
+            y = y * wetScale + d;
+            level.process (y);
+            l[i] = static_cast<float> (y.left());
+            r[i] = static_cast<float> (y.right());
+        }
     }
 
     hpIn.storeTo (inputHighPass);
@@ -94,10 +114,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
 }
 
 // StereoOn off: three voices per channel; voice k of both channels shares
-// reconstruction filter and expander k (left and right states). The chain runs
-// in three stages over short runs of samples (input to the delay lines, each
-// delay line on its own, then to the output), so that each stage's loop keeps
-// its state in registers; as nothing flows back, the result is the same.
+// reconstruction filter and expander k (left and right states).
 void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSamples)
 {
     StereoOnePole hpIn (inputHighPass), hpOut (outputHighPass);
@@ -110,7 +127,6 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
     StereoCompander<Expander251> ex1 (expander1), ex2 (expander2), ex3 (expander3);
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
-    constexpr int run = 64;
     alignas (16) double voiceIn[2 * run];
     alignas (16) double voiceOut[3][2 * run];
     float modulation[3][run];
@@ -203,39 +219,53 @@ void TriChorus::renderMono (float* samples, int numSamples)
     MonoCompander<Expander251> ex1 (expander1), ex2 (expander2), ex3 (expander3);
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
-    for (int i = 0; i < numSamples; ++i)
+    double voiceIn[run];
+    double voiceOut[3][run];
+    float modulation[3][run];
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        const double x = finiteOrSilence (samples[i]);
-        double v = hpIn.highPass (x);
-        comp.process (v);
-        aa.process (v);
+        const int n = std::min (run, numSamples - start);
+        float* const s = samples + start;
 
-        double va = v, vb = v, vc = v;
-        float m[3];
-        osc.tick<3> (m);
-        voiceA.processSample (va, m[0]);
-        voiceB.processSample (vb, m[1]);
-        voiceC.processSample (vc, m[2]);
-        const StereoPair clipped = softClipSample (StereoPair::of (va, vc));
-        va = clipped.left();
-        vc = clipped.right();
-        softClip (vb);
+        for (int i = 0; i < n; ++i)
+        {
+            double v = hpIn.highPass (finiteOrSilence (s[i]));
+            comp.process (v);
+            aa.process (v);
+            voiceIn[i] = v;
+            float m[3];
+            osc.tick<3> (m);
+            modulation[0][i] = m[0];
+            modulation[1][i] = m[1];
+            modulation[2][i] = m[2];
+        }
 
-        rf1.process (va);
-        ex1.process (va);
-        rf2.process (vb);
-        ex2.process (vb);
-        rf3.process (vc);
-        ex3.process (vc);
-        double y = (vb + va) + vc;
+        voiceA.processRun (voiceIn, modulation[0], voiceOut[0], 1, n);
+        voiceB.processRun (voiceIn, modulation[1], voiceOut[1], 1, n);
+        voiceC.processRun (voiceIn, modulation[2], voiceOut[2], 1, n);
 
-        y = hpOut.highPass (y);
-        double d = x;
-        wet.process (y);
-        dry.process (d);
-        y = y * wetScale + d;
-        level.process (y);
-        samples[i] = static_cast<float> (y);
+        for (int i = 0; i < n; ++i)
+        {
+            const StereoPair clipped = softClipSample (StereoPair::of (voiceOut[0][i], voiceOut[2][i]));
+            double va = clipped.left();
+            double vc = clipped.right();
+            double vb = softClipSample (voiceOut[1][i]);
+            rf1.process (va);
+            ex1.process (va);
+            rf2.process (vb);
+            ex2.process (vb);
+            rf3.process (vc);
+            ex3.process (vc);
+            double y = hpOut.highPass ((vb + va) + vc);
+
+            double d = finiteOrSilence (s[i]);
+            wet.process (y);
+            dry.process (d);
+            y = y * wetScale + d;
+            level.process (y);
+            s[i] = static_cast<float> (y);
+        }
     }
 
     hpIn.storeTo (inputHighPass);
