@@ -125,3 +125,25 @@ TEST (ProcessorRouting, ResyncLeavesNoRampNoCrossfadeAndNoMarks)
     p->resyncDsp (false);
     EXPECT_EQ (p->wetGain, 1.0f);
 }
+
+TEST (ProcessorRouting, NonFiniteAutomationNeverReachesTheModels)
+{
+    auto p = makePrepared();
+    Signal s;
+    setParam (*p, P::depthIndex, 0.7f);
+    render (*p, s, 1, 64, 2);
+    setParam (*p, P::depthIndex, std::numeric_limits<float>::quiet_NaN());
+    setParam (*p, P::mixIndex, std::numeric_limits<float>::infinity());
+    const auto out = render (*p, s, 4, 64, 2);
+    EXPECT_TRUE (allFinite (out));
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_TRUE (std::isfinite (p->getModel (k)->getParameter (3)));
+        EXPECT_TRUE (std::isfinite (p->getModel (k)->getParameter (4)));
+        EXPECT_LE (p->getModel (k)->getParameter (4), 1.0f);
+    }
+    // The state written afterwards holds numbers the readers accept.
+    const auto xml = p->createPatchXml (true);
+    for (auto* value : xml->getChildByName ("Properties")->getChildIterator())
+        EXPECT_FALSE (value->getAllSubText().containsIgnoreCase ("nan") || value->getAllSubText().containsIgnoreCase ("inf"));
+}
