@@ -256,7 +256,7 @@ void MorvelFileBrowser::showBrowser()
 
     setVisible (true);
 
-    if (auto* box = fileNameBox())
+    if (auto* box = fileNameBox(); box != nullptr && box->isShowing())
         box->grabKeyboardFocus();
 
     timerCallback();
