@@ -3,6 +3,7 @@
 //  - opening time (construction plus the first refresh tick, which scans the
 //    presets folder) with 2,000 presets in 100 folders;
 //  - CPU time of an open editor on the screen while nothing changes.
+#include "BinaryData.h"
 #include "MakerFolders.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -40,6 +41,34 @@ void makePresets (const juce::File& presets, int folders, int perFolder)
     }
 }
 
+// CPU seconds the process takes while the message loop runs for ms. JUCE's
+// timed loop polls (it sleeps 1 ms between empty looks), so it costs something
+// by itself; the blocking loop waits as a host's does, but can be stopped only
+// once per process, so it comes last.
+double cpuWhilePolling (int ms)
+{
+    const double cpu0 = cpuSeconds();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    return cpuSeconds() - cpu0;
+}
+
+double cpuWhileBlocking (int ms)
+{
+    const double cpu0 = cpuSeconds();
+    juce::Timer::callAfterDelay (ms, [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    return cpuSeconds() - cpu0;
+}
+
+// Lies over the whole editor, takes no clicks, draws nothing: it is painted
+// whenever any part of the editor is, so it counts repaints.
+struct PaintCounter : juce::Component
+{
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
 double median (std::vector<double> v)
 {
     std::sort (v.begin(), v.end());
@@ -47,8 +76,11 @@ double median (std::vector<double> v)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    // "open" or "idle" runs one measurement alone, "block" only the blocking idle
+// run (for a profiler); none runs everything.
+    const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
     juce::ScopedJuceInitialiser_GUI juce;
 
     const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -60,9 +92,29 @@ int main()
     TonvaleQR5172AudioProcessor processor;
     processor.setCurrentPresetPath ("Folder 50\\Preset 10.qlpt");
 
+    // The first opening decodes every picture; time that part on its own.
+    if (only == "decode")
+    {
+        const double d0 = nowMs();
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            int size = 0;
+            const char* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
+            const double t0 = nowMs();
+            const auto img = juce::ImageCache::getFromMemory (data, size);
+            std::cout << "  " << BinaryData::namedResourceList[i] << " " << img.getWidth() << "x" << img.getHeight()
+                      << ": " << nowMs() - t0 << " ms\n";
+        }
+        std::cout << "decoding every picture: " << nowMs() - d0 << " ms\n";
+        const double f0 = nowMs();
+        (void) juce::Font (15.0f).getStringWidthFloat ("Init");
+        std::cout << "first text measured (font system starts): " << nowMs() - f0 << " ms\n";
+    }
+
     std::vector<double> opening, closing;
     double first = 0.0;
-    for (int run = 0; run < 21; ++run)
+    const bool measureOpening = only != "idle" && only != "block";
+    for (int run = 0; run < 21 && measureOpening; ++run)
     {
         const double t0 = nowMs();
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
@@ -76,24 +128,58 @@ int main()
             opening.push_back (t1 - t0);
         closing.push_back (t2 - t1);
     }
-    std::cout << "editor opening with 2000 presets in 100 folders (construction + first tick):\n"
-              << "  first opening (images decoded): " << first << " ms\n"
-              << "  later openings, median of 20:   " << median (opening) << " ms\n"
-              << "  closing, median:                " << median (closing) << " ms\n";
-
-    // Idle: the window on the screen, the timer running, nothing changing.
+    if (measureOpening)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        // Reopening once the image cache has let the pictures go (it keeps
+        // unused ones for a few seconds): the pictures are decoded again.
+        std::vector<double> uncached;
+        for (int run = 0; run < 11; ++run)
+        {
+            juce::ImageCache::releaseUnusedImages();
+            const double t0 = nowMs();
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+            dynamic_cast<TonvaleQR5172AudioProcessorEditor&> (*editor).timerCallback();
+            uncached.push_back (nowMs() - t0);
+        }
+        std::cout << "editor opening with 2000 presets in 100 folders (construction + first tick):\n"
+                  << "  first opening in the process:   " << first << " ms (JUCE's font system starts, pictures decoded)\n"
+                  << "  reopening, pictures decoded again, median of 11: " << median (uncached) << " ms\n"
+                  << "  reopening, pictures cached, median of 20:        " << median (opening) << " ms\n"
+                  << "  closing, median:                " << median (closing) << " ms\n";
+    }
+
+    // Idle: the window on the screen, the timer running, nothing changing;
+    // against the same loop without an editor.
+    if (only != "open")
+    {
+        const bool quick = only == "block"; // for a profiler: the blocking run alone
+        const double baseline = quick ? 0.0 : cpuWhilePolling (5000);
+
+        // "plain" puts an empty window of the same size up instead: what any
+        // JUCE window costs here, for comparison.
+        std::unique_ptr<juce::Component> editor;
+        if (argc > 2 && juce::String (argv[2]) == "plain")
+            editor = std::make_unique<juce::Component>();
+        else
+            editor.reset (processor.createEditorIfNeeded());
+        editor->setSize (325, 454);
         editor->setTopLeftPosition (50, 50);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500); // first paint and the follow-up refreshes
+        PaintCounter counter;
+        editor->addAndMakeVisible (counter);
+        counter.setBounds (editor->getLocalBounds());
+        cpuWhilePolling (1500); // first paint and the follow-up refreshes
+        counter.paints = 0;
 
-        const double wall0 = nowMs(), cpu0 = cpuSeconds();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
-        const double wall = (nowMs() - wall0) / 1000.0, cpu = cpuSeconds() - cpu0;
-        std::cout << "idle open editor: " << cpu * 1000.0 << " ms CPU in " << wall << " s = " << 100.0 * cpu / wall
-                  << " % of one core\n";
+        const double polled = quick ? 0.0 : cpuWhilePolling (10000);
+        const double blocked = cpuWhileBlocking (10000);
+        std::cout << "polling message loop alone:       " << baseline * 1000.0 / 5.0 << " ms CPU per second\n"
+                  << "polling loop, idle open editor:   " << polled * 1000.0 / 10.0 << " ms CPU per second\n"
+                  << "blocking loop, idle open editor:  " << blocked * 1000.0 / 10.0 << " ms CPU per second = "
+                  << blocked * 10.0 << " % of one core\n"
+                  << "repaints of the idle editor in 20 s: " << counter.paints << "\n";
+        editor->removeChildComponent (&counter);
     }
 
     MakerFolders::overrideRootsForTesting ({}, {});
