@@ -429,3 +429,26 @@ TEST_F (EditorWindowTest, OpeningInstallsFactoryPresetsOnceAndClosingWritesTheSe
     closeEditor();
     EXPECT_TRUE (otherSettings.loadFileAsString().contains ("v100Copied=\"false\""));
 }
+
+TEST_F (EditorWindowTest, AnEditorThatReadFalseNeverWritesFalseOverATrue)
+{
+    const auto settings = MakerFolders::settingsFolder().getChildFile ("TonvaleQR5172.setting");
+    openEditor (false); // finds no factory set: holds false
+    EXPECT_FALSE (editor->factoryPresetsInstalled());
+
+    // The factory set arrives; another instance's editor installs it and closes.
+    TempMakerFolders::writeText (folders.common.getChildFile ("Default Presets/TonvaleQR5172/Ver.1.0.0/Init.qlpt"), "x");
+    {
+        TonvaleQR5172AudioProcessor other;
+        std::unique_ptr<juce::AudioProcessorEditor> second (other.createEditorIfNeeded());
+        EXPECT_TRUE (dynamic_cast<Editor&> (*second).factoryPresetsInstalled());
+    }
+    EXPECT_TRUE (settings.loadFileAsString().contains ("v100Copied=\"true\""));
+
+    // The first editor closes last, still holding false: the true stays.
+    const auto before = settings.getLastModificationTime();
+    juce::Thread::sleep (20);
+    closeEditor();
+    EXPECT_TRUE (settings.loadFileAsString().contains ("v100Copied=\"true\""));
+    EXPECT_GE (settings.getLastModificationTime(), before); // still rewritten at close
+}
