@@ -47,6 +47,30 @@ int roundHalfToEven (float v) noexcept
     return (int) std::round (v);
 }
 
+// The element inside JUCE's binary XML container (what copyXmlToBinary writes:
+// a magic number, the text's length, the text), read as getXmlFromBinary
+// reads it, but checked first: JUCE's parser steps over the terminator after
+// a truncated UTF-8 sequence and reads past the text, and it expands the
+// entities of a document type, which no state of ours carries.
+std::unique_ptr<juce::XmlElement> xmlFromContainer (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return nullptr;
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return nullptr;
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const int numBytes = std::min (sizeInBytes - 8, length);
+    if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
+        return nullptr;
+    const auto xmlText = juce::String::fromUTF8 (text, numBytes);
+    if (xmlText.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+    return juce::parseXML (xmlText);
+}
+
 const juce::XmlElement* propertiesOf (const juce::XmlElement& root)
 {
     for (auto* child : root.getChildIterator())
@@ -369,16 +393,12 @@ void TonvaleQR5172AudioProcessor::setCurrentProgramStateInformation (const void*
 
 PatchLoadResult TonvaleQR5172AudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return invalidPatch;
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = xmlFromContainer (data, sizeInBytes);
     return xml != nullptr ? loadPatchXml (xml.get(), false) : invalidPatch;
 }
 
 PatchLoadResult TonvaleQR5172AudioProcessor::restoreCurrentProgramState (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return invalidPatch;
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = xmlFromContainer (data, sizeInBytes);
     return xml != nullptr && loadCurrentProgramXml (*xml) ? stateLoaded : invalidPatch;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -28,9 +30,16 @@ int rampLengthFor (double sampleRate) noexcept
 // good; it is silenced at the boundary.
 void replaceNonFinite (float* samples, int numSamples) noexcept
 {
+    // On the bits (all exponent bits set: an infinity or a NaN), so that the
+    // loop vectorises and costs next to nothing beside a model.
     for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
+    {
+        uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof (bits));
+        const uint32_t keep = (bits & 0x7f800000u) == 0x7f800000u ? 0u : 0xffffffffu;
+        bits &= keep;
+        std::memcpy (samples + i, &bits, sizeof (bits));
+    }
 }
 } // namespace
 

@@ -354,6 +354,20 @@ TEST (PatchXml, HostStateThatIsNotOursChangesNothing)
         random.fillBitsRandomly (noise.getData(), noise.getSize());
         blobs.push_back (noise);
     }
+    {
+        // A text ending in a truncated UTF-8 sequence (JUCE's parser would read
+        // past it), and a document type (whose entities JUCE would expand).
+        for (const char* text : { "<morvelPatch><Properties a=\"\xca", "<!DOCTYPE x [<!ENTITY a \"b\">]><morvelPatch><Properties/></morvelPatch>" })
+        {
+            juce::MemoryBlock container;
+            juce::MemoryOutputStream out (container, false);
+            out.writeInt (0x21324356);
+            out.writeInt ((int) strlen (text));
+            out.write (text, strlen (text));
+            out.flush();
+            blobs.push_back (container);
+        }
+    }
     blobs.push_back (wrapped (*readFixture ("foreign_root.qlpt")));
     blobs.push_back (wrapped (*readFixture ("missing_properties.qlpt")));
     blobs.push_back (wrapped (juce::XmlElement ("morvelPatch")));
