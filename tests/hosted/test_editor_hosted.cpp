@@ -252,3 +252,52 @@ TEST (EditorHosted, OpensWithEveryControlAtItsBounds)
     instance->releaseResources();
     instance.reset();
 }
+
+TEST (EditorHosted, TwoEditorsOfTheModuleOpenAndCloseInEitherOrder)
+{
+    TemporaryHome home;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, TONVALE_VST3_PATH);
+    ASSERT_FALSE (types.isEmpty());
+
+    for (const bool firstClosesFirst : { true, false })
+    {
+        SCOPED_TRACE (firstClosesFirst ? "first opened closes first" : "last opened closes first");
+        juce::String error;
+        auto a = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        auto b = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        ASSERT_NE (a, nullptr) << error;
+        ASSERT_NE (b, nullptr) << error;
+
+        std::unique_ptr<juce::AudioProcessorEditor> ea (a->createEditorIfNeeded());
+        std::unique_ptr<juce::AudioProcessorEditor> eb (b->createEditorIfNeeded());
+        ASSERT_NE (ea, nullptr);
+        ASSERT_NE (eb, nullptr);
+        int x = 40;
+        for (auto* e : { ea.get(), eb.get() })
+        {
+            e->setTopLeftPosition (x, 40);
+            x += 360;
+            e->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            e->setVisible (true);
+        }
+        pumpUntil ([] { return false; }, 500);
+
+        auto& closing = firstClosesFirst ? ea : eb;
+        auto& remaining = firstClosesFirst ? eb : ea;
+        auto& remainingInstance = firstClosesFirst ? b : a;
+        closing.reset();
+
+        // The other one goes on: a host parameter change still reaches its
+        // window, which still has its size.
+        remainingInstance->getParameters()[4]->setValueNotifyingHost (0.9f);
+        pumpUntil ([] { return false; }, 300);
+        EXPECT_EQ (remaining->getWidth(), 325);
+        EXPECT_EQ (remaining->getHeight(), 454);
+        remaining.reset();
+        pumpUntil ([] { return false; }, 100);
+        a.reset();
+        b.reset();
+    }
+}
