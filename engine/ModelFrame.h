@@ -3,7 +3,6 @@
 #include "ModuleModel.h"
 
 #include "ModulatingDelayLine.h"
-#include "OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,24 +80,6 @@ inline bool isUsableTempo (float bpm) { return std::isfinite (bpm) && bpm > 0.0f
 // poison every recursive state (filters, side-chains, one-poles) for good, so it
 // enters as silence instead. Finite samples pass unchanged.
 inline double finiteOrSilence (float x) { return std::isfinite (x) ? static_cast<double> (x) : 0.0; }
-
-// The 10 Hz high-passes of the signal chains: the input minus its one-pole
-// low-pass (left state for the left channel and mono, right for the right).
-inline double highPass (OnePole& pole, double x)
-{
-    double lp = x;
-    pole.processMono (lp);
-    return x - lp;
-}
-
-inline void highPass (OnePole& pole, double& left, double& right)
-{
-    double lpL = left;
-    double lpR = right;
-    pole.processStereo (lpL, lpR);
-    left = left - lpL;
-    right = right - lpR;
-}
 
 template <typename Model>
 class ModelFrame : public ModuleModel

@@ -70,70 +70,55 @@ public:
         // shorter path.
         void processRun (const double* in, const float* lfo, double* out, int stride, int n)
         {
-            const bool steady = bufferLength > 0 && liveLength == bufferLength && bufferLength <= (1 << 24)
-                                && delayCounter >= delayRampLength && depthCounter >= depthRampLength;
-            if (! steady)
+            int k = 0;
+            if (isSteady())
             {
-                for (int k = 0; k < n; ++k)
+                // The read position lies in the buffer for every LFO value in
+                // 0..1; anything else leaves this loop for the general step.
+                const float depth = depthCurrent;
+                const float delay = delayCurrent;
+                const float rate = sampleRate;
+                const float length = static_cast<float> (bufferLength);
+                double* const cells = buffer;
+                int w = writeIndex;
+                for (; k < n; ++k)
                 {
-                    double sample = in[k * stride];
-                    step (*this, sample, lfo[k]);
-                    out[k * stride] = sample;
-                }
-                return;
-            }
-
-            // Nothing glides and every cell is live, so the only checks left are
-            // those on the read position. bufferLength is exact in float here, so
-            // a position below it truncates to a cell of the buffer.
-            const float depth = depthCurrent;
-            const float delay = delayCurrent;
-            const float rate = sampleRate;
-            const float length = static_cast<float> (bufferLength);
-            double* const cells = buffer;
-            int w = writeIndex;
-            for (int k = 0; k < n; ++k)
-            {
-                cells[w] = in[k * stride];
-                const float delaySamples = ((lfo[k] * depth) + delay) * 0.001f * rate;
-                float pos = static_cast<float> (w) - delaySamples;
-                if (pos < 0.0f)
-                    pos += length;
-                double y;
-                if (pos >= 0.0f && pos < length)
-                {
+                    cells[w] = in[k * stride];
+                    const float delaySamples = ((lfo[k] * depth) + delay) * 0.001f * rate;
+                    float pos = static_cast<float> (w) - delaySamples;
+                    if (pos < 0.0f)
+                        pos += length;
+                    if (! (pos >= 0.0f && pos < length))
+                        break;
                     const int i = static_cast<int> (pos);
                     const float frac = pos - static_cast<float> (i);
                     const int j = i + 1 < bufferLength ? i + 1 : 0;
                     const double f = static_cast<double> (frac);
-                    y = (1.0 - f) * cells[i] + f * cells[j];
+                    out[k * stride] = (1.0 - f) * cells[i] + f * cells[j];
+                    if (++w >= bufferLength)
+                        w = 0;
                 }
-                else
-                {
-                    y = readOutside (pos);
-                }
-                out[k * stride] = y;
-                if (++w >= bufferLength)
-                    w = 0;
+                writeIndex = w;
             }
-            writeIndex = w;
+            for (; k < n; ++k)
+            {
+                double sample = in[k * stride];
+                step (*this, sample, lfo[k]);
+                out[k * stride] = sample;
+            }
         }
 
     private:
         friend class ModulatingDelayLine;
 
-        // The general step's read for a position outside [0, length), with every cell live.
-        double readOutside (float pos) const
+        // Nothing glides and every cell has been written since the last clear,
+        // so a run needs no checks but those on the read position.
+        // bufferLength is exact in float here, so a position below it
+        // truncates to a cell of the buffer.
+        bool isSteady() const
         {
-            int i;
-            float frac;
-            if (! wrapPosition (pos, bufferLength, i, frac))
-                return 0.0;
-            if (i >= bufferLength)
-                i = bufferLength - 1;
-            const int j = i + 1 < bufferLength ? i + 1 : 0;
-            const double f = static_cast<double> (frac);
-            return (1.0 - f) * buffer[i] + f * buffer[j];
+            return bufferLength > 0 && liveLength == bufferLength && bufferLength <= (1 << 24) && delayCounter >= delayRampLength
+                   && depthCounter >= depthRampLength;
         }
 
         const float delayTarget;
