@@ -1,4 +1,13 @@
 # The plug-in modules: thin wrappers around tonvale_shared.
+#
+# The 2.4-interface module is built with FST (Debian's fst-dev), an independent
+# re-implementation of that interface under the GPL-3+, which makes that module
+# a GPL-3+ work. Without FST only the VST3 module is built.
+set(TONVALE_PLUGIN_FORMATS VST3)
+if(TONVALE_HAVE_FST)
+    list(APPEND TONVALE_PLUGIN_FORMATS VST)
+endif()
+
 juce_add_plugin(TonvaleQR5172
     PRODUCT_NAME "TonvaleQR5172"
     PLUGIN_NAME "Tonvale QR5172"
@@ -6,8 +15,9 @@ juce_add_plugin(TonvaleQR5172
     VERSION 1.1.0
     PLUGIN_MANUFACTURER_CODE MRV_
     PLUGIN_CODE Zpm7
-    FORMATS VST3
+    FORMATS ${TONVALE_PLUGIN_FORMATS}
     VST3_CATEGORIES Fx Modulation
+    VST2_CATEGORY kPlugCategEffect
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -33,3 +43,8 @@ target_link_libraries(TonvaleQR5172
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_lto_flags)
+
+if(TARGET TonvaleQR5172_VST)
+    # Hosts list the module by its file name: TonvaleQR5172.so, not libTonvaleQR5172.so.
+    set_target_properties(TonvaleQR5172_VST PROPERTIES PREFIX "")
+endif()
