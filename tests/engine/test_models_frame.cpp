@@ -456,3 +456,37 @@ TYPED_TEST (ModelFrameTest, ProcessDispatchesByInputCount)
         EXPECT_EQ (r2, refR2);
     }
 }
+
+namespace
+{
+struct ArrangementListener : juce::ActionListener
+{
+    juce::StringArray messages;
+    void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+};
+
+void deliverMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+} // namespace
+
+TYPED_TEST (ModelFrameTest, StereoArrangementIsAnnouncedOnlyWhenItChanges)
+{
+    ArrangementListener listener;
+    Probe<TypeParam> model;
+    deliverMessages(); // the construction's own announcement went nowhere
+    model.addActionListener (&listener);
+
+    model.setParameter (6, 1.0f);
+    model.setParameter (6, 0.9f); // still on: nothing to announce
+    model.setParameter (6, 0.0f);
+    deliverMessages();
+    ASSERT_EQ (listener.messages.size(), 2);
+    EXPECT_EQ (listener.messages[0], "ModuleViewController arrangeModelInputsOutputs");
+
+    // A model with two inputs announces nothing, but still follows StereoOn.
+    model.setNumInputs (2);
+    model.setParameter (6, 1.0f);
+    deliverMessages();
+    EXPECT_EQ (listener.messages.size(), 2);
+    EXPECT_TRUE (model.stereoOn);
+    model.removeActionListener (&listener);
+}
