@@ -302,10 +302,9 @@ TEST (DimensionModel, EmphasisPairTimesOutputGainIsTheLowShelf)
 // the two 10 Hz high-passes and the emphasis pair; in "Dimension" also the
 // shelf and the 1.33 output gain; "Tribunal" passes it untouched (tested exactly
 // elsewhere). Measured from the impulse response of the whole model.
-TYPED_TEST (ModelResponseTest, MixZeroDryPathMatchesItsFilters)
+template <typename Model>
+void checkMixZeroDryPath()
 {
-    if constexpr (std::is_same_v<TypeParam, TriChorus>)
-        GTEST_SKIP() << "the dry path of this model is the input itself";
     for (double fs : ratesToTest)
     {
         for (const Path path : { Path::stereo, Path::mono })
@@ -314,7 +313,7 @@ TYPED_TEST (ModelResponseTest, MixZeroDryPathMatchesItsFilters)
             s.sampleRate = static_cast<float> (fs);
             s.mix = 0.0f;
             s.depth = 1.0f;
-            auto model = makeModel<TypeParam> (s);
+            auto model = makeModel<Model> (s);
             const int length = static_cast<int> (5.0 * fs); // the slowest pole (Dimension, 1.2 Hz) has rung out
             std::vector<float> l (static_cast<size_t> (length), 0.0f), r = l;
             l[0] = 1.0f;
@@ -325,7 +324,7 @@ TYPED_TEST (ModelResponseTest, MixZeroDryPathMatchesItsFilters)
                 const double f = fraction * fs;
                 const auto highPasses = onePoleHighPassAt (10.0, f, fs) * onePoleHighPassAt (10.0, f, fs);
                 std::complex<double> expected;
-                if constexpr (std::is_same_v<TypeParam, CE2Chorus>)
+                if constexpr (std::is_same_v<Model, CE2Chorus>)
                     expected = highPasses * prototypeAt (ensembleEmphasisAt, f, fs, 1.0);
                 else
                     expected = 1.33 * highPasses * prototypeAt (dimensionEmphasisAt, f, fs, (0.8840699999999999 * 2.209) / (0.293797 * 8.8407));
@@ -338,3 +337,7 @@ TYPED_TEST (ModelResponseTest, MixZeroDryPathMatchesItsFilters)
         }
     }
 }
+
+TEST (EnsembleModel, MixZeroDryPathMatchesItsFilters) { checkMixZeroDryPath<CE2Chorus>(); }
+
+TEST (DimensionModel, MixZeroDryPathMatchesItsFilters) { checkMixZeroDryPath<DimensionCChorus>(); }
