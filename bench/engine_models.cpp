@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -136,8 +137,16 @@ void BM_ModelSwitch (benchmark::State& state)
     state.SetLabel ("reset + activate + first block, against an ordinary block");
 }
 
+// With --benchmark_repetitions=N the extremes over the repetitions are reported
+// too: the fastest repetition (per_frame of "_min", x_realtime of "_max") is on
+// a shared machine the best estimate of the code's own cost.
+double smallest (const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element (v.begin(), v.end()); }
+double largest (const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element (v.begin(), v.end()); }
+
 void modelArguments (benchmark::internal::Benchmark* b)
 {
+    b->ComputeStatistics ("min", smallest);
+    b->ComputeStatistics ("max", largest);
     b->ArgNames ({ "fs", "stereoPath", "StereoOn" });
     for (int rate : { 44100, 48000, 96000, 192000 })
         for (int path : { 1, 0 })
