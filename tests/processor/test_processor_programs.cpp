@@ -10,9 +10,12 @@ namespace
 struct HostSpy : juce::AudioProcessorListener
 {
     std::vector<std::pair<int, float>> changes;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    bool channelOrPresetFlagDuringPushes = false;
+    void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float value) override
     {
         changes.emplace_back (index, value);
+        auto* proc = static_cast<TonvaleQR5172AudioProcessor*> (p);
+        channelOrPresetFlagDuringPushes |= proc->channelChanged.load() || proc->presetChanged.load();
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 };
@@ -100,6 +103,8 @@ TEST (ProcessorPrograms, ProgramChangeTellsTheHostAndResynchronises)
     ASSERT_EQ (spy.changes.size(), 9u);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ (spy.changes[(size_t) i].first, i);
+    // The channel and preset flags go up after the values, parametersChanged last.
+    EXPECT_FALSE (spy.channelOrPresetFlagDuringPushes);
     EXPECT_TRUE (p->parametersChanged.load());
     EXPECT_TRUE (p->presetChanged.load());
     EXPECT_TRUE (p->channelChanged.load());
