@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ModuleModel.h"
-
 #include "ModulatingDelayLine.h"
+#include "ModuleModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -202,6 +202,17 @@ TYPED_TEST (ModelFrameTest, TempoTakesEffectAtTheNextBlockAndOnlyWhenValid)
         EXPECT_FLOAT_EQ (model->lfo.getFrequency(), 1.0f);
     }
 
+    // Extreme but valid tempi give finite rates (the floor at the slow end).
+    for (const float extreme : { std::numeric_limits<float>::max(), 1e-38f, std::numeric_limits<float>::denorm_min() })
+    {
+        model->setTempo (extreme);
+        render (*model, Path::stereo, l, r, 64);
+        EXPECT_TRUE (std::isfinite (model->lfo.getFrequency())) << extreme;
+        EXPECT_GE (model->lfo.getFrequency(), 0.01f) << extreme;
+        for (float v : l)
+            ASSERT_TRUE (std::isfinite (v));
+    }
+
     // The mono path follows as well.
     model->setTempo (240.0f);
     render (*model, Path::mono, l, r, 64);
