@@ -59,9 +59,10 @@ target_compile_definitions(tonvale_juce PUBLIC JUCE_PLUGINHOST_VST3=1)
 # Debian's JUCE decodes images with the system's libpng and libjpeg.
 target_link_libraries(tonvale_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 # The 2.4-interface hosting (and module) come from FST, an independent
-# re-implementation of that interface (Debian's fst-dev).
-if(EXISTS "/usr/include/pluginterfaces/vst2.x/aeffect.h")
-    juce_set_vst2_sdk_path("/usr/include")
+# re-implementation of that interface (Debian's fst-dev), through the small
+# layer in cmake/vst2-interface.
+if(EXISTS "/usr/include/pluginterfaces/fst/fst.h")
+    juce_set_vst2_sdk_path("${PROJECT_SOURCE_DIR}/cmake/vst2-interface")
     target_compile_definitions(tonvale_juce PUBLIC JUCE_PLUGINHOST_VST=1)
     target_link_libraries(tonvale_juce PRIVATE juce_vst2_sdk)
     set(TONVALE_HAVE_FST ON)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The main job: builds the plug-in (Release, in build/), installs the VST3
-# bundle where Linux hosts look for it (~/.vst3), installs the factory presets
+# bundle and the 2.4-interface module where Linux hosts look for them
+# (~/.vst3, ~/.vst), installs the factory presets
 # and the manual when that step exists, and renders a short demo of each chorus
 # type through the installed bundle into out/demo/.
 #   BUILD_DIR=...  another build folder      DEMO_DIR=...  another demo folder
@@ -13,7 +14,7 @@ DEMO_DIR="${DEMO_DIR:-out/demo}"
 JOBS="${JOBS:-$(nproc)}"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" --target TonvaleQR5172_VST3 tonvale-render -j "$JOBS"
+cmake --build "$BUILD_DIR" --target TonvaleQR5172_VST3 TonvaleQR5172_VST tonvale-render -j "$JOBS"
 
 BUNDLE="$BUILD_DIR/TonvaleQR5172_artefacts/Release/VST3/TonvaleQR5172.vst3"
 INSTALLED="$HOME/.vst3/TonvaleQR5172.vst3"
@@ -23,6 +24,14 @@ cp -R "$BUNDLE" "$INSTALLED.new"
 rm -rf "$INSTALLED"
 mv "$INSTALLED.new" "$INSTALLED"
 echo "Installed $INSTALLED"
+
+# The 2.4-interface module (built with FST) goes where Linux hosts look for it.
+VST2_MODULE="$BUILD_DIR/TonvaleQR5172_artefacts/Release/VST/TonvaleQR5172.so"
+VST2_INSTALLED="$HOME/.vst/TonvaleQR5172.so"
+mkdir -p "$HOME/.vst"
+cp "$VST2_MODULE" "$VST2_INSTALLED.new"
+mv "$VST2_INSTALLED.new" "$VST2_INSTALLED"
+echo "Installed $VST2_INSTALLED"
 
 if [ -f tools/install-factory.sh ]; then
     sh tools/install-factory.sh || echo "warning: the factory presets and the manual were not installed" >&2
@@ -38,4 +47,7 @@ for type in Ensemble Dimension Tribunal; do
     "$RENDER" --plugin "$INSTALLED" --out "$DEMO_DIR/$name-synced.wav" \
         --chorusType "$type" --stereo on --sync on --rateSync 1/4 --tempo 96 --depth 0.35
 done
+# The same Dimension demo through the 2.4-interface module.
+"$RENDER" --plugin "$VST2_INSTALLED" --out "$DEMO_DIR/dimension-2.4-interface.wav" \
+    --chorusType Dimension --stereo on --rate 0.25 --depth 0.5 --mix 0.5
 echo "Demo renders in $DEMO_DIR/"

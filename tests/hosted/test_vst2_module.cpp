@@ -5,7 +5,7 @@
 // serve as the test's host.)
 #ifdef TONVALE_VST2_PATH
 
-#include <pluginterfaces/fst/fst.h>
+#include <pluginterfaces/vst2.x/aeffect.h> // FST with the module's own speaker-arrangement layout
 
 #include <gtest/gtest.h>
 
@@ -170,6 +170,31 @@ TEST (Vst2Module, ProcessesAudioAndPassesItWhenOff)
             difference = std::max (difference, d);
     }
     EXPECT_LT (difference, 1e-6) << "with the effect off the input should pass";
+}
+
+TEST (Vst2Module, TakesAndReportsTheHostsSpeakerArrangements)
+{
+    // A host hands its own fixed-size arrangements in and reads the module's
+    // back; the module must neither write past them nor refuse stereo.
+    Vst2Instance plugin;
+    ASSERT_NE (plugin.effect, nullptr);
+
+    VstSpeakerArrangement in {}, out {};
+    in.type = out.type = kSpeakerArrStereo;
+    in.numChannels = out.numChannels = 2;
+    EXPECT_EQ (plugin.dispatch (effSetSpeakerArrangement, 0, (VstIntPtr) &in, &out), 1);
+
+    VstSpeakerArrangement* reportedIn = nullptr;
+    VstSpeakerArrangement* reportedOut = nullptr;
+    EXPECT_EQ (plugin.dispatch (effGetSpeakerArrangement, 0, (VstIntPtr) &reportedIn, &reportedOut), 1);
+    ASSERT_NE (reportedIn, nullptr);
+    ASSERT_NE (reportedOut, nullptr);
+    EXPECT_EQ (reportedIn->numChannels, 2);
+    EXPECT_EQ (reportedOut->numChannels, 2);
+
+    double phase = 0.0;
+    plugin.start (44100.0f, 256);
+    EXPECT_LT (plugin.processSine (256, phase), 2.0);
 }
 
 TEST (Vst2Module, StateChunkOfOneInstanceRestoresInAnother)

@@ -56,10 +56,39 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
 // The normalised value for an option's text: a choice by its name (or index),
 // a switch by on/off, anything else as a number from 0 to 1.
+// The 2.4 interface carries no steps or choice names, so for a module loaded
+// through it the switches and choices are taken from the plug-in's own layout.
+juce::StringArray choicesOverTheTwoFourInterface (const juce::String& name)
+{
+    if (name == "chorusType")
+        return { "Ensemble", "Dimension", "Tribunal" };
+    if (name == "rateSync")
+        return { "8/1", "4/1", "2/1", "1/1", "1/2D", "1/2", "1/2T", "1/4D", "1/4", "1/4T",
+                 "1/8D", "1/8", "1/8T", "1/16D", "1/16", "1/16T", "1/32D", "1/32", "1/32T" };
+    if (name == "onBypass" || name == "stereo" || name == "sync")
+        return { "off", "on" };
+    return {};
+}
+
 bool valueFor (juce::AudioProcessorParameter& p, const juce::String& text, float& value, juce::String& expected)
 {
-    const int steps = p.getNumSteps();
+    int steps = p.getNumSteps();
     const auto t = text.trim();
+    const bool describesSteps = p.isBoolean() || steps < 100;
+    const auto fallbackChoices = describesSteps ? juce::StringArray() : choicesOverTheTwoFourInterface (p.getName (64));
+    if (fallbackChoices.size() > 2)
+    {
+        for (int k = 0; k < fallbackChoices.size(); ++k)
+            if (fallbackChoices[k].equalsIgnoreCase (t) || (t.containsOnly ("0123456789") && t.isNotEmpty() && t.getIntValue() == k))
+            {
+                value = (float) k / (float) (fallbackChoices.size() - 1);
+                return true;
+            }
+        expected = "one of " + fallbackChoices.joinIntoString (", ");
+        return false;
+    }
+    if (fallbackChoices.size() == 2)
+        steps = 2;
     if (p.isBoolean() || steps == 2)
     {
         expected = "on or off";
@@ -97,25 +126,32 @@ bool valueFor (juce::AudioProcessorParameter& p, const juce::String& text, float
     return true;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double rate, int block, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& module, double rate, int block, juce::String& error)
 {
-    if (! bundle.exists())
+    // A ".so" file is the 2.4-interface module; anything else is taken as a VST3 bundle.
+    const bool isVst2 = module.hasFileExtension ("so");
+    const juce::String kind = isVst2 ? "2.4-interface" : "VST3";
+    if (! module.exists())
     {
-        error = "no VST3 module at " + bundle.getFullPathName() + " (build it, or give --plugin PATH)";
+        error = "no " + kind + " module at " + module.getFullPathName() + " (build it, or give --plugin PATH)";
         return nullptr;
     }
-    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    if (isVst2)
+        format = std::make_unique<juce::VSTPluginFormat>();
+    else
+        format = std::make_unique<juce::VST3PluginFormat>();
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    format->findAllTypesForFile (found, module.getFullPathName());
     if (found.isEmpty())
     {
-        error = bundle.getFullPathName() + " is not a loadable VST3 module";
+        error = module.getFullPathName() + " is not a loadable " + kind + " module";
         return nullptr;
     }
     juce::String message;
-    auto instance = format.createInstanceFromDescription (*found[0], rate, block, message);
+    auto instance = format->createInstanceFromDescription (*found[0], rate, block, message);
     if (instance == nullptr)
-        error = "the VST3 module did not load: " + (message.isNotEmpty() ? message : juce::String ("no reason given"));
+        error = "the " + kind + " module did not load: " + (message.isNotEmpty() ? message : juce::String ("no reason given"));
     return instance;
 }
 

@@ -3,6 +3,7 @@
 # each kind of failure. Run by CTest with the tool's path.
 set -u
 RENDER="$1"
+VST2_MODULE="${2:-}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fails=0
@@ -31,4 +32,12 @@ expect 4 "module that does not load" "$RENDER" --plugin "$dir/empty.vst3" --out 
 touch "$dir/file"
 expect 5 "unwritable output" "$RENDER" --out "$dir/file/c.wav" --seconds 0.1
 [ -e "$dir/c.wav" ] && { echo "FAIL: a failed render left an output file"; fails=$((fails + 1)); }
+# Both modules hold the same processor: renders through either are identical.
+if [ -n "$VST2_MODULE" ]; then
+    for args in "--chorusType Dimension --stereo on" "--chorusType Tribunal --sync on --rateSync 1/8 --tempo 100" "--chorusType Ensemble --mix 0.3 --depth 0.7"; do
+        expect 0 "2.4-interface module: $args" "$RENDER" --plugin "$VST2_MODULE" --out "$dir/v2.wav" --seconds 0.5 $args
+        expect 0 "VST3 module: $args" "$RENDER" --out "$dir/v3.wav" --seconds 0.5 $args
+        cmp -s "$dir/v2.wav" "$dir/v3.wav" || { echo "FAIL: the two modules rendered differently for $args"; fails=$((fails + 1)); }
+    done
+fi
 exit $fails

@@ -1,0 +1,2 @@
+// See aeffect.h: FST declares the whole interface in one header.
+#include "aeffect.h"
