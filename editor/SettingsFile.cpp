@@ -25,6 +25,9 @@ std::unique_ptr<juce::XmlElement> parseLocalXml (const juce::File& file, juce::i
     if ((juce::int64) data.getSize() > maxBytes)
         return nullptr;
 
+    // JUCE's parser reads past a text that ends inside a UTF-8 sequence.
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), (int) data.getSize()))
+        return nullptr;
     const auto text = data.toString();
 
     // A DTD can define entities that expand without bound or pull in other

@@ -296,6 +296,25 @@ TEST_F (PresetMenu, LoadResultsOfTheProcessorReachTheCaller)
     EXPECT_EQ (menu.lastXml(), nullptr);
 }
 
+TEST_F (PresetMenu, AnIncompleteUtf8SequenceIsRefusedBeforeParsing)
+{
+    // JUCE's parser reads past a text that ends inside a UTF-8 sequence.
+    const auto defaults = valuesOf (processor);
+    const auto reproducer = juce::File (TONVALE_SOURCE_DIR).getChildFile ("tests/fuzz/corpus/preset/truncated_utf8_sequence.qlpt");
+    ASSERT_TRUE (reproducer.existsAsFile());
+    const auto file = t.file ("truncated.qlpt", "");
+    ASSERT_TRUE (reproducer.copyFileTo (file));
+    EXPECT_EQ (menu.loadPreset (&processor, "truncated.qlpt"), PatchLoadResult::invalidPatch);
+    expectSameValues (valuesOf (processor), defaults);
+
+    juce::MemoryBlock cut;
+    const auto good = presetText (processor);
+    cut.append (good.toRawUTF8(), good.getNumBytesAsUTF8());
+    cut.append ("\xc3", 1); // the first byte of a two-byte sequence, and no more
+    ASSERT_TRUE (file.replaceWithData (cut.getData(), cut.getSize()));
+    EXPECT_EQ (menu.loadPreset (&processor, "truncated.qlpt"), PatchLoadResult::invalidPatch);
+}
+
 TEST_F (PresetMenu, OnlyRegularFilesInsideTheRootAndOfPresetSizeAreRead)
 {
     const auto defaults = valuesOf (processor);
