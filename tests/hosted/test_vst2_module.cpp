@@ -197,6 +197,27 @@ TEST (Vst2Module, TakesAndReportsTheHostsSpeakerArrangements)
     EXPECT_LT (plugin.processSine (256, phase), 2.0);
 }
 
+TEST (Vst2Module, DescribesItsPinsWithinTheHostsRecords)
+{
+    Vst2Instance plugin;
+    ASSERT_NE (plugin.effect, nullptr);
+
+    for (const int opcode : { (int) effGetInputProperties, (int) effGetOutputProperties })
+        for (int pin = 0; pin < 2; ++pin)
+        {
+            struct
+            {
+                VstPinProperties properties;
+                unsigned char canary[16];
+            } record;
+            std::memset (&record, 0xa5, sizeof (record));
+            EXPECT_EQ (plugin.dispatch (opcode, pin, 0, &record.properties), 1);
+            EXPECT_GT (std::strlen (record.properties.label), 0u);
+            for (auto byte : record.canary)
+                ASSERT_EQ (byte, 0xa5) << "written past the host's record";
+        }
+}
+
 TEST (Vst2Module, StateChunkOfOneInstanceRestoresInAnother)
 {
     const float values[] = { 1.0f, 1.0f, 0.73f, 0.5f, 0.61f, 0.27f, 0.8f, 1.0f, 1.0f };
