@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "MakerFolders.h"
+#include "XmlTextChecks.h"
 
 namespace SettingsFile
 {
@@ -32,7 +33,7 @@ std::unique_ptr<juce::XmlElement> parseLocalXml (const juce::File& file, juce::i
 
     // A DTD can define entities that expand without bound or pull in other
     // files; nothing we write has one, so a document that declares one is refused.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    if (! XmlTextChecks::isAcceptable (text) || text.containsIgnoreCase ("<!ENTITY"))
         return nullptr;
 
     // Parsed from text (no input source), so no external entity can be opened.

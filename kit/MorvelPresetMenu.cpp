@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "PresetPaths.h"
+#include "XmlTextChecks.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ std::unique_ptr<juce::XmlElement> parsePresetText (const juce::MemoryBlock& data
 
     // Skips a UTF-8 byte order mark (and reads UTF-16 by its mark).
     const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
+    if (! XmlTextChecks::isAcceptable (text))
         return nullptr;
 
     juce::XmlDocument document (text);

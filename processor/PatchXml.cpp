@@ -1,6 +1,7 @@
 // The morvelPatch XML: whole state, current program and preset file; and the
 // host-state overrides that wrap it in JUCE's binary XML container.
 #include "PluginProcessor.h"
+#include "XmlTextChecks.h"
 
 #include <cmath>
 #include <limits>
@@ -66,7 +67,7 @@ std::unique_ptr<juce::XmlElement> xmlFromContainer (const void* data, int sizeIn
     if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
         return nullptr;
     const auto xmlText = juce::String::fromUTF8 (text, numBytes);
-    if (xmlText.containsIgnoreCase ("<!DOCTYPE"))
+    if (! XmlTextChecks::isAcceptable (xmlText))
         return nullptr;
     return juce::parseXML (xmlText);
 }

@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "XmlTextChecks.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ std::unique_ptr<juce::XmlElement> parsePresetBytes (const uint8_t* data, size_t 
     if (n == 0 || ! juce::CharPointer_UTF8::isValidString (bytes, n))
         return nullptr;
     const auto text = juce::String::createStringFromData (bytes, n);
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
+    if (! XmlTextChecks::isAcceptable (text))
         return nullptr;
     juce::XmlDocument document (text);
     document.setEmptyTextElementsIgnored (true);

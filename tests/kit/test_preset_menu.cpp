@@ -315,6 +315,23 @@ TEST_F (PresetMenu, AnIncompleteUtf8SequenceIsRefusedBeforeParsing)
     EXPECT_EQ (menu.loadPreset (&processor, "truncated.qlpt"), PatchLoadResult::invalidPatch);
 }
 
+TEST_F (PresetMenu, AProcessingInstructionInsideTheDocumentIsRefused)
+{
+    // JUCE's parser loops for ever on a processing instruction followed by
+    // text inside an element (found by fuzzing).
+    const auto defaults = valuesOf (processor);
+    const auto reproducer = juce::File (TONVALE_SOURCE_DIR).getChildFile ("tests/fuzz/corpus/preset/processing_instruction_in_element.qlpt");
+    ASSERT_TRUE (reproducer.existsAsFile());
+    ASSERT_TRUE (reproducer.copyFileTo (t.file ("instruction.qlpt", "")));
+    EXPECT_EQ (menu.loadPreset (&processor, "instruction.qlpt"), PatchLoadResult::invalidPatch);
+    expectSameValues (valuesOf (processor), defaults);
+
+    // The declaration itself, with a byte order mark or leading space, is fine.
+    const auto good = presetText (processor);
+    t.file ("spaced.qlpt", "\n  " + good);
+    EXPECT_EQ (menu.loadPreset (&processor, "spaced.qlpt"), PatchLoadResult::loaded);
+}
+
 TEST_F (PresetMenu, OnlyRegularFilesInsideTheRootAndOfPresetSizeAreRead)
 {
     const auto defaults = valuesOf (processor);

@@ -50,3 +50,24 @@ TEST (PresetPaths, SymbolicLinksOutOfTheRootAreOutside)
     ASSERT_TRUE (outside.createSymbolicLink (t.root.getChildFile ("link"), true));
     EXPECT_EQ (PresetPaths::toFile ("link\\x.qlpt", t.root), juce::File());
 }
+
+#include "XmlTextChecks.h"
+
+TEST (XmlTextChecks, OnlyALeadingDeclarationAndNoDocumentType)
+{
+    const struct
+    {
+        const char* text;
+        bool acceptable;
+    } cases[] = {
+        { "<?xml version=\"1.0\"?>\n<a/>", true },
+        { "  \n<?xml version=\"1.0\"?><a/>", true },
+        { "<a/>", true },
+        { "<a><?x y?>text</a>", false },
+        { "<?xml version=\"1.0\"?><a><?x?></a>", false },
+        { "x<?xml version=\"1.0\"?><a/>", false },
+        { "<?xml version=\"1.0\"?><!doctype a [<!ENTITY e \"v\">]><a/>", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (XmlTextChecks::isAcceptable (c.text), c.acceptable) << c.text;
+}
