@@ -6,34 +6,6 @@
 
 namespace
 {
-// A preset's XML from its bytes alone. Parsed from text, so the parser has no
-// source to open a DTD or an external entity from; a document type is refused
-// outright, as no preset carries one and its entities are expanded by JUCE.
-std::unique_ptr<juce::XmlElement> parsePresetText (const juce::MemoryBlock& data)
-{
-    // JUCE's parser steps over the terminator after a truncated UTF-8 sequence
-    // and reads past the text, so UTF-8 bytes are checked before they become
-    // text (UTF-16, known by its mark, is converted whole).
-    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-    const auto size = (int) data.getSize();
-    const bool utf16 = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
-    if (! utf16)
-    {
-        const int bom = (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf) ? 3 : 0;
-        if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes) + bom, size - bom))
-            return nullptr;
-    }
-
-    // Skips a UTF-8 byte order mark (and reads UTF-16 by its mark).
-    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
-    if (! XmlTextChecks::isAcceptable (text))
-        return nullptr;
-
-    juce::XmlDocument document (text);
-    document.setEmptyTextElementsIgnored (true);
-    return document.getDocumentElement();
-}
-
 // Replaces target with the text whole, or leaves it as it was: the text goes
 // to a hidden temporary file beside it (a name the menu's wildcard does not
 // list), which is renamed over the target only when every byte reached the disk.
@@ -132,7 +104,7 @@ bool MorvelPresetMenu::readIntoLastPreset (const juce::File& file)
     juce::MemoryBlock data;
     if (! PresetPaths::readPresetFile (file, data))
         return false;
-    lastPresetXml = parsePresetText (data);
+    lastPresetXml = XmlTextChecks::parsePresetBytes (data.getData(), data.getSize());
     return true;
 }
 

@@ -23,4 +23,10 @@ inline bool isAcceptable (const juce::String& text)
 {
     return ! text.containsIgnoreCase ("<!DOCTYPE") && hasNoProcessingInstructionBeyondTheDeclaration (text);
 }
+
+// A preset file's XML from its bytes alone (UTF-8, with or without a byte
+// order mark, or UTF-16 by its mark), or nothing when the bytes are not text
+// JUCE can parse safely. Parsed from text, so the parser has no source to
+// open a DTD or an external entity from.
+std::unique_ptr<juce::XmlElement> parsePresetBytes (const void* data, size_t size);
 } // namespace XmlTextChecks

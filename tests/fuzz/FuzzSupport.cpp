@@ -19,18 +19,11 @@ void require (bool condition)
 bool isUnit (float v) { return std::isfinite (v) && v >= 0.0f && v <= 1.0f; }
 } // namespace
 
+// The preset menu's own reading of a file's bytes (files above 1 MiB never
+// reach it).
 std::unique_ptr<juce::XmlElement> parsePresetBytes (const uint8_t* data, size_t size)
 {
-    const int n = (int) std::min (size, (size_t) 1 << 20);
-    const auto* bytes = reinterpret_cast<const char*> (data);
-    if (n == 0 || ! juce::CharPointer_UTF8::isValidString (bytes, n))
-        return nullptr;
-    const auto text = juce::String::createStringFromData (bytes, n);
-    if (! XmlTextChecks::isAcceptable (text))
-        return nullptr;
-    juce::XmlDocument document (text);
-    document.setEmptyTextElementsIgnored (true);
-    return document.getDocumentElement();
+    return XmlTextChecks::parsePresetBytes (data, std::min (size, (size_t) 1 << 20));
 }
 
 TonvaleQR5172AudioProcessor& processor()
