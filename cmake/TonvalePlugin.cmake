@@ -32,7 +32,7 @@ target_sources(TonvaleQR5172 PRIVATE "${PROJECT_SOURCE_DIR}/cmake/PluginModule.c
 # headers of an SDK that is not on this machine); its class IDs then derive
 # from the manufacturer and plug-in codes.
 target_compile_definitions(TonvaleQR5172 PUBLIC
-    "JucePlugin_PreferredChannelConfigurations={1,1},{1,2},{2,2}"
+    "JucePlugin_PreferredChannelConfigurations={2,2},{1,2},{1,1}"
     JUCE_VST3_CAN_REPLACE_VST2=0)
 target_link_libraries(TonvaleQR5172
     PRIVATE
