@@ -145,8 +145,8 @@ TEST (Vst3Module, StartsAsOneStereoEffect)
     const auto layout = p->getBusesLayout();
     ASSERT_EQ (layout.inputBuses.size(), 1);
     ASSERT_EQ (layout.outputBuses.size(), 1);
-    EXPECT_EQ (layout.getMainInputChannelSet(), juce::AudioChannelSet::stereo());
-    EXPECT_EQ (layout.getMainOutputChannelSet(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (layout.getMainInputChannelSet(), juce::AudioChannelSet::stereo()) << layout.getMainInputChannelSet().getDescription();
+    EXPECT_EQ (layout.getMainOutputChannelSet(), juce::AudioChannelSet::stereo()) << layout.getMainOutputChannelSet().getDescription();
 }
 
 struct ChannelConfiguration
