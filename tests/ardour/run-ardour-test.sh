@@ -17,19 +17,25 @@ script=$2
 preset=$3
 ardour_lua=${ARDOUR_LUA:-ardour7-lua}
 scanner=${ARDOUR_VST3_SCANNER:-/usr/lib/ardour7/ardour-vst3-scanner}
-step_timeout=${ARDOUR_STEP_TIMEOUT:-40}
+step_timeout=${ARDOUR_STEP_TIMEOUT:-25}
 
 if ! command -v "$ardour_lua" >/dev/null 2>&1 || [ ! -x "$scanner" ]; then
     echo "FAIL: $ardour_lua or $scanner not found; install Debian's ardour (tools/setup-deps.sh)"
     exit 1
 fi
-if [ ! -d "$bundle/Contents" ]; then
+if [ -z "$(find "$bundle/Contents" -name '*.so' 2>/dev/null)" ]; then
     echo "FAIL: no built bundle at $bundle"
     exit 1
 fi
+# A bundle cross-built for another machine cannot load into this Ardour.
+if [ ! -d "$bundle/Contents/$(uname -m)-linux" ]; then
+    echo "SKIP: $bundle holds no module for $(uname -m)"
+    exit 77
+fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/tonvale-ardour.XXXXXX") || exit 1
-trap 'rm -rf "$root"' EXIT INT TERM
+trap 'rm -rf "$root"' EXIT
+trap 'exit 1' INT TERM
 mkdir -p "$root/home" "$root/config/ardour7/export" "$root/cache" "$root/data" "$root/state" \
          "$root/runtime" "$root/vst3" "$root/vst" "$root/sessions" "$root/exports"
 chmod 700 "$root/runtime"
@@ -57,7 +63,7 @@ fail() {
 
 echo "== scan: $scanner"
 LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
-    timeout -k 5 30 "$scanner" -f -q "$root/vst3/$(basename "$bundle")"
+    timeout -k 5 20 "$scanner" -f -q "$root/vst3/$(basename "$bundle")"
 status=$?
 if [ $status -ne 0 ] || [ -z "$(find "$root/cache" -name '*.v3i' 2>/dev/null)" ]; then
     echo "FAIL: the scanner (status $status) left no cache entry for the bundle"
