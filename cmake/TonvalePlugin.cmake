@@ -31,8 +31,11 @@ target_sources(TonvaleQR5172 PRIVATE "${PROJECT_SOURCE_DIR}/cmake/PluginModule.c
 # client does not take over a 2.4-interface plug-in's state (that would need
 # headers of an SDK that is not on this machine); its class IDs then derive
 # from the manufacturer and plug-in codes.
+# The VST3 client offers the first channel configuration as the module's
+# initial arrangement, and hosts such as Ardour keep it: stereo comes first so
+# that a stereo chorus is one stereo instance, not one mono instance per channel.
 target_compile_definitions(TonvaleQR5172 PUBLIC
-    "JucePlugin_PreferredChannelConfigurations={1,1},{1,2},{2,2}"
+    "JucePlugin_PreferredChannelConfigurations={2,2},{1,2},{1,1}"
     JUCE_VST3_CAN_REPLACE_VST2=0)
 target_link_libraries(TonvaleQR5172
     PRIVATE

@@ -92,9 +92,10 @@ TEST (Vst3Module, DescribesItselfToTheHost)
     EXPECT_EQ (d.version, "1.1.0");
     EXPECT_EQ (d.category, "Fx|Modulation");
     EXPECT_FALSE (d.isInstrument);
-    // The first of the accepted configurations (1/1, 1/2, 2/2) is the initial one.
-    EXPECT_EQ (d.numInputChannels, 1);
-    EXPECT_EQ (d.numOutputChannels, 1);
+    // A host that takes the module's initial arrangement as it stands (Ardour
+    // does) must get one stereo effect, not one mono instance per channel.
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
     EXPECT_TRUE (juce::File (modulePath()).getChildFile ("Contents/x86_64-linux/TonvaleQR5172.so").existsAsFile());
 }
 
@@ -132,19 +133,131 @@ TEST (Vst3Module, ProcessesAudioAndPassesItWhenOff)
     EXPECT_FALSE (lastBlockEqualsInput (*p, 2, phase));
 }
 
-TEST (Vst3Module, AcceptsTheThreeChannelConfigurations)
+TEST (Vst3Module, StartsAsOneStereoEffect)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, modulePath());
+    ASSERT_EQ (found.size(), 1);
+    juce::String error;
+    auto p = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+    ASSERT_NE (p, nullptr) << error;
+    const auto layout = p->getBusesLayout();
+    ASSERT_EQ (layout.inputBuses.size(), 1);
+    ASSERT_EQ (layout.outputBuses.size(), 1);
+    EXPECT_EQ (layout.getMainInputChannelSet(), juce::AudioChannelSet::stereo()) << layout.getMainInputChannelSet().getDescription();
+    EXPECT_EQ (layout.getMainOutputChannelSet(), juce::AudioChannelSet::stereo()) << layout.getMainOutputChannelSet().getDescription();
+}
+
+struct ChannelConfiguration
+{
+    int ins, outs;
+};
+
+void PrintTo (const ChannelConfiguration& c, std::ostream* os) { *os << c.ins << " in / " << c.outs << " out"; }
+
+// Each accepted configuration, set by the host before it prepares, renders:
+// every output carries the processed signal, and a mono input reaches both
+// outputs of a stereo output.
+class Vst3ModuleConfiguration : public ::testing::TestWithParam<ChannelConfiguration>
+{
+};
+
+double rms (const juce::AudioBuffer<float>& b, int ch)
+{
+    double sum = 0.0;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        sum += (double) b.getSample (ch, i) * b.getSample (ch, i);
+    return std::sqrt (sum / b.getNumSamples());
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, int chA, const juce::AudioBuffer<float>& b, int chB)
+{
+    float d = 0.0f;
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        d = std::max (d, std::abs (a.getSample (chA, i) - b.getSample (chB, i)));
+    return d;
+}
+
+TEST_P (Vst3ModuleConfiguration, IsAcceptedAndRenders)
+{
+    const auto [ins, outs] = GetParam();
+    constexpr double sampleRate = 44100.0;
+    constexpr int blockSize = 512;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, modulePath());
+    ASSERT_EQ (found.size(), 1);
+    juce::String error;
+    auto p = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    ASSERT_NE (p, nullptr) << error;
+
+    using Set = juce::AudioChannelSet;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (Set::canonicalChannelSet (ins));
+    layout.outputBuses.add (Set::canonicalChannelSet (outs));
+    ASSERT_TRUE (p->checkBusesLayoutSupported (layout));
+    ASSERT_TRUE (p->setBusesLayout (layout));
+    EXPECT_EQ (p->getTotalNumInputChannels(), ins);
+    EXPECT_EQ (p->getTotalNumOutputChannels(), outs);
+    p->prepareToPlay (sampleRate, blockSize);
+
+    // Renders a block; an output-only channel comes in holding stale values
+    // that the module must overwrite.
+    double phase = 0.0;
+    auto render = [&] (juce::AudioBuffer<float>& input)
+    {
+        juce::AudioBuffer<float> buffer (std::max (ins, outs), blockSize);
+        fillTones (buffer, sampleRate, phase);
+        for (int ch = ins; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, 0.25f);
+        input.makeCopyOf (buffer);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        return buffer;
+    };
+
+    juce::AudioBuffer<float> input, output;
+    for (int b = 0; b < 8; ++b)
+        output = render (input);
+    for (int ch = 0; ch < outs; ++ch)
+    {
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE (std::isfinite (output.getSample (ch, i))) << "channel " << ch;
+        EXPECT_GT (rms (output, ch), 0.01) << "channel " << ch;
+        EXPECT_GT (largestDifference (output, ch, input, std::min (ch, ins - 1)), 0.01f) << "channel " << ch << " is processed";
+    }
+    if (ins == 1 && outs == 2)
+    {
+        // With "stereo" off a mono source stays centred.
+        EXPECT_LT (largestDifference (output, 0, output, 1), 1e-6f);
+    }
+
+    hostSets (*p, 0, 0.0f); // "onBypass" off: after the ramp the input passes
+    for (int b = 0; b < 8; ++b)
+        output = render (input);
+    for (int ch = 0; ch < outs; ++ch)
+        EXPECT_EQ (largestDifference (output, ch, input, std::min (ch, ins - 1)), 0.0f) << "channel " << ch;
+}
+
+INSTANTIATE_TEST_SUITE_P (Accepted, Vst3ModuleConfiguration,
+                          ::testing::Values (ChannelConfiguration { 1, 1 }, ChannelConfiguration { 1, 2 }, ChannelConfiguration { 2, 2 }),
+                          [] (const auto& info) { return std::to_string (info.param.ins) + "in" + std::to_string (info.param.outs) + "out"; });
+
+TEST (Vst3Module, RefusesOtherConfigurations)
 {
     auto p = loadModule();
     ASSERT_NE (p, nullptr);
     p->releaseResources();
     using Set = juce::AudioChannelSet;
-    const std::pair<Set, Set> layouts[] = { { Set::mono(), Set::mono() }, { Set::mono(), Set::stereo() }, { Set::stereo(), Set::stereo() } };
+    const std::pair<Set, Set> layouts[] = { { Set::stereo(), Set::mono() }, { Set::createLCR(), Set::createLCR() } };
     for (const auto& [in, out] : layouts)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (in);
         layout.outputBuses.add (out);
-        EXPECT_TRUE (p->checkBusesLayoutSupported (layout)) << in.getDescription() << " " << out.getDescription();
+        EXPECT_FALSE (p->checkBusesLayoutSupported (layout)) << in.getDescription() << " " << out.getDescription();
     }
 }
 
