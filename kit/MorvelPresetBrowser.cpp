@@ -7,6 +7,9 @@
 
 namespace
 {
+// Told in the panels' own words whenever a save wrote nothing.
+const char* const notSavedText = "Couldn't save the preset! Try different name.";
+
 // The presets folder itself (an empty file name) or anything below it.
 bool inPresetsTree (const juce::File& file, const juce::File& presets)
 {
@@ -42,24 +45,48 @@ MorvelOverwriteComponent::~MorvelOverwriteComponent()
     presetMenu = nullptr;
 }
 
-void MorvelOverwriteComponent::okButtonClicked()
+bool MorvelOverwriteComponent::answerOk()
 {
-    // Only a preset inside the presets folder is ever replaced, and never a
-    // folder that took the file's place since the question was asked.
-    if (presetMenu != nullptr && processor != nullptr
-        && PresetPaths::isInside (targetFile, MakerFolders::presetsFolder())
-        && ! targetFile.isDirectory())
+    if (reportingFailure || presetMenu == nullptr || processor == nullptr)
     {
-        saveInto (*presetMenu, *processor, targetFile);
-        processor->updateHostDisplay();
+        hideAlert();
+        return false;
     }
 
-    hideAlert();
+    // Only a preset inside the presets folder is ever replaced (the menu
+    // refuses anything else), and never a folder that took the file's place
+    // since the question was asked.
+    const bool written = PresetPaths::isInside (targetFile, MakerFolders::presetsFolder())
+                         && ! targetFile.isDirectory() && saveInto (*presetMenu, *processor, targetFile);
+    processor->updateHostDisplay();
+
+    if (written)
+    {
+        hideAlert();
+        return true;
+    }
+
+    // The question becomes the answer: nothing was saved.
+    setAlertText (notSavedText);
+    showAlert (1, 1);
+    reportingFailure = true;
+    return false;
+}
+
+void MorvelOverwriteComponent::okButtonClicked()
+{
+    answerOk();
 }
 
 void MorvelOverwriteComponent::cancelButtonClicked()
 {
     hideAlert();
+}
+
+void MorvelOverwriteComponent::hideAlert()
+{
+    reportingFailure = false;
+    MorvelAlertComponent::hideAlert();
 }
 
 //==============================================================================
@@ -74,7 +101,9 @@ MorvelOverwriteComponent2::~MorvelOverwriteComponent2() = default;
 
 void MorvelOverwriteComponent2::okButtonClicked()
 {
-    MorvelOverwriteComponent::okButtonClicked();
+    // A save that wrote nothing leaves the browser open with the name typed.
+    if (! answerOk())
+        return;
 
     if (auto* browser = dynamic_cast<MorvelFileBrowser*> (getParentComponent()))
         browser->hideBrowser();
@@ -94,6 +123,11 @@ MorvelPresetBrowser::MorvelPresetBrowser (const juce::String& name,
     overwriteComponent_ = std::make_unique<MorvelOverwriteComponent2> ("overwriteComponent_", processor, presetMenu);
     addChildComponent (*overwriteComponent_);
     overwriteComponent_->setParentModal (true);
+
+    alertComponent_ = std::make_unique<MorvelAlertComponent> ("alertComponent_");
+    addChildComponent (*alertComponent_);
+    alertComponent_->setBounds (0, 0, 325, 454);
+    alertComponent_->setParentModal (true);
 }
 
 MorvelPresetBrowser::~MorvelPresetBrowser()
@@ -102,6 +136,7 @@ MorvelPresetBrowser::~MorvelPresetBrowser()
     processor = nullptr;
     presetMenu = nullptr;
     overwriteComponent_.reset();
+    alertComponent_.reset();
 }
 
 juce::File MorvelPresetBrowser::presetFileFor (const juce::File& chosen)
@@ -128,40 +163,63 @@ void MorvelPresetBrowser::cancelButtonClicked()
     hideBrowser();
 }
 
+MorvelPresetBrowser::Target MorvelPresetBrowser::resolveTarget() const
+{
+    const auto chosen = fileBrowser->getSelectedFile (0);
+    const auto presets = MakerFolders::presetsFolder();
+
+    // An empty file-name box names the folder being browsed.
+    const auto folder = fileBrowser->getRoot();
+    if (chosen.getFullPathName().isEmpty() || chosen == folder)
+        return { inPresetsTree (folder, presets) ? Target::noName : Target::outside, {} };
+
+    // The menu writes what the stored form of the path names: resolve it the
+    // same way here, so that the file judged is the file written.
+    const auto stored = PresetPaths::toRelative (presetFileFor (chosen), presets);
+    const auto file = stored.isEmpty() ? juce::File() : PresetPaths::toFile (stored, presets);
+    if (file == juce::File())
+        return { Target::outside, {} };
+    if (file.getFileName() == PresetPaths::extension)
+        return { Target::nameless, {} };
+    if (file.isDirectory())
+        return { Target::folder, file };
+    return { file.existsAsFile() ? Target::existing : Target::fresh, file };
+}
+
+void MorvelPresetBrowser::tellNotSaved()
+{
+    alertComponent_->setAlertText (notSavedText);
+    alertComponent_->showAlert (1, 1);
+}
+
 MorvelPresetBrowser::SaveResult MorvelPresetBrowser::savePresetFromBrowser()
 {
     if (presetMenu == nullptr || processor == nullptr || fileBrowser == nullptr)
         return SaveResult::nothingToSave;
 
-    const auto chosen = fileBrowser->getSelectedFile (0);
-    const auto presets = MakerFolders::presetsFolder();
-
-    if (! PresetPaths::isInside (chosen, presets))
-        return SaveResult::nothingToSave;
-
-    // An empty file-name box names the folder being browsed.
-    if (chosen.getFullPathName().isEmpty() || chosen == fileBrowser->getRoot())
-        return SaveResult::nothingToSave;
-
-    const auto file = presetFileFor (chosen);
-
-    if (file.isDirectory())
-        return SaveResult::folderInTheWay;
-
-    if (! file.existsAsFile())
+    const auto target = resolveTarget();
+    switch (target.kind)
     {
-        if (! saveInto (*presetMenu, *processor, file))
-            return SaveResult::writeFailed;
-
-        fileBrowser->refresh();
-        hideBrowser();
-        return SaveResult::saved;
+        case Target::noName: return SaveResult::nothingToSave;
+        case Target::outside: tellNotSaved(); return SaveResult::outsidePresets;
+        case Target::nameless: tellNotSaved(); return SaveResult::noPresetName;
+        case Target::folder: tellNotSaved(); return SaveResult::folderInTheWay;
+        case Target::fresh:
+            if (! saveInto (*presetMenu, *processor, target.file))
+            {
+                tellNotSaved();
+                return SaveResult::writeFailed;
+            }
+            fileBrowser->refresh();
+            hideBrowser();
+            return SaveResult::saved;
+        case Target::existing: break;
     }
 
     overwriteComponent_->setBounds (0, 0, 325, 454);
-    overwriteComponent_->targetFile = file;
+    overwriteComponent_->targetFile = target.file;
     overwriteComponent_->setAlertText ("Are you sure you want to overwrite this preset?\n\n\""
-                                       + PresetPaths::toRelative (file, presets) + "\"");
+                                       + PresetPaths::toRelative (target.file, MakerFolders::presetsFolder()) + "\"");
     overwriteComponent_->showAlert (2, 1);
     return SaveResult::askedToOverwrite;
 }
@@ -171,18 +229,10 @@ void MorvelPresetBrowser::timerCallback()
     if (mode != 5 || fileBrowser == nullptr)
         return;
 
-    const auto chosen = fileBrowser->getSelectedFile (0);
-
-    // Browsing above the presets folder greys both buttons.
-    if (! inPresetsTree (chosen, MakerFolders::presetsFolder()))
-    {
-        setButtonUsable (okButton.get(), false);
-        setButtonUsable (newFolderButton.get(), false);
-        return;
-    }
-
-    // A name whose preset file would be an existing folder cannot be saved.
-    const bool valid = fileBrowser->currentFileIsValid() && ! presetFileFor (chosen).isDirectory();
-    setButtonUsable (okButton.get(), valid);
-    setButtonUsable (newFolderButton.get(), true);
+    // A name leading out of the presets folder, or browsing above it, greys
+    // both buttons; OK also greys for anything the save would not write.
+    const auto kind = resolveTarget().kind;
+    const bool okUsable = (kind == Target::existing || kind == Target::fresh) && fileBrowser->currentFileIsValid();
+    setButtonUsable (okButton.get(), okUsable);
+    setButtonUsable (newFolderButton.get(), kind != Target::outside);
 }

@@ -9,6 +9,8 @@ namespace
 // Replaces target with the text whole, or leaves it as it was: the text goes
 // to a hidden temporary file beside it (a name the menu's wildcard does not
 // list), which is renamed over the target only when every byte reached the disk.
+// The temporary name is short, so that any name the file system takes for the
+// preset can be saved.
 bool writeWhole (const juce::MemoryBlock& text, const juce::File& target)
 {
     if (target.isDirectory())
@@ -17,7 +19,8 @@ bool writeWhole (const juce::MemoryBlock& text, const juce::File& target)
     if (! folder.createDirectory().wasOk() || ! folder.isDirectory())
         return false;
 
-    const auto temp = folder.getNonexistentChildFile ("." + target.getFileName() + ".part", {}, false);
+    const auto temp = folder.getNonexistentChildFile (
+        ".preset-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), ".part", false);
     bool ok = false;
     {
         // Unbuffered: JUCE reports a short write of a buffered stream nowhere.

@@ -2,6 +2,9 @@
 #include "EditorTestSupport.h"
 
 #include "FactoryPresets.h"
+#include "MorvelPresetMenu.h"
+#include "PresetPaths.h"
+#include "UniqueTempFolder.h"
 
 #include <sys/stat.h>
 
@@ -87,4 +90,61 @@ TEST (FactoryPresetSets, InstallerPutsSetsAndManualWhereTheEditorReadsThem)
     EXPECT_TRUE (FactoryPresets::install (false, FactoryPresets::currentSet(), FactoryPresets::fullSet(),
                                           MakerFolders::presetsFolder()));
     EXPECT_TRUE (MakerFolders::presetsFolder().getChildFile ("Init.qlpt").existsAsFile());
+}
+
+// What a person sees after installing the plug-in: a fresh instance whose
+// editor has just copied a factory set shows its preset unmarked, and every
+// factory preset it steps to loads and stays unmarked. The full set is what
+// an editor copies when only that one is installed.
+TEST (FactoryPresetSets, AFreshInstanceAndEveryLoadedFactoryPresetShowUnmarked)
+{
+    for (const char* set : { FactoryPresets::currentSetName, FactoryPresets::fullSetName })
+    {
+        SCOPED_TRACE (set);
+        UniqueTempFolder temp;
+        ASSERT_TRUE (temp.isValid());
+        MakerFolders::overrideRootsForTesting (temp.get().getChildFile ("Documents/Morvel"),
+                                               temp.get().getChildFile ("opt/Morvel"));
+        struct RestoreRoots
+        {
+            ~RestoreRoots() { MakerFolders::overrideRootsForTesting ({}, {}); }
+        } restoreRoots;
+
+        ASSERT_TRUE (repoPresets.getChildFile (set).copyDirectoryTo (
+            FactoryPresets::currentSet().getParentDirectory().getChildFile (set)));
+        const int count = presetsOf (set).size();
+
+        TonvaleQR5172AudioProcessor processor;
+        std::unique_ptr<Editor> editor (dynamic_cast<Editor*> (processor.createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        auto& menu = *childNamed<MorvelPresetMenu> (*editor, "presetMenu_");
+        const auto ticks = [&] {
+            for (int i = 0; i < 5; ++i)
+                editor->timerCallback();
+        };
+
+        ticks();
+        EXPECT_EQ (processor.getCurrentPresetPath(), "Init.qlpt");
+        EXPECT_EQ (menu.getText(), "Init");
+        ASSERT_EQ (menu.getNextId() - 1, count);
+
+        auto* next = childNamed<juce::Button> (*editor, "presetIncButton_");
+        ASSERT_NE (next, nullptr);
+        juce::StringArray seen;
+        for (int i = 0; i < count; ++i)
+        {
+            next->onClick();
+            const auto path = processor.getCurrentPresetPath();
+            SCOPED_TRACE (path);
+            seen.addIfNotAlreadyThere (path);
+            ticks();
+            EXPECT_EQ (menu.getText(), PresetPaths::nameWithoutExtension (path));
+
+            // Loaded as a preset of ours, and its values are the file's own.
+            EXPECT_EQ (menu.loadPreset (&processor, path), (int) PatchLoadResult::loaded);
+            menu.checkModified (&processor);
+            EXPECT_EQ (menu.getText(), PresetPaths::nameWithoutExtension (path));
+        }
+        EXPECT_EQ (seen.size(), count);
+    }
 }

@@ -124,7 +124,12 @@ TEST_F (SavePanels, IsASaveBrowserWithSaveNewFolderAndAHiddenQuestion)
     EXPECT_EQ (fileBrowser->getRoot(), folders.presets);
     ASSERT_NE (overwrite, nullptr);
     EXPECT_FALSE (overwrite->isVisible());
-    EXPECT_EQ (browser.getIndexOfChildComponent (overwrite), browser.getNumChildComponents() - 1);
+    auto* notSaved = child<MorvelAlertComponent> (browser, "alertComponent_");
+    ASSERT_NE (notSaved, nullptr);
+    EXPECT_FALSE (notSaved->isVisible());
+    // Both panels lie above the browser's own controls.
+    EXPECT_EQ (browser.getIndexOfChildComponent (overwrite), browser.getNumChildComponents() - 2);
+    EXPECT_EQ (browser.getIndexOfChildComponent (notSaved), browser.getNumChildComponents() - 1);
 
     EXPECT_TRUE (showsStrip (*button ("OK"), getKitImage ("captionSave_png")));
     EXPECT_TRUE (showsStrip (*button ("CANCEL"), getKitImage ("captionCancel_png")));
@@ -224,6 +229,45 @@ TEST_F (SavePanels, AnExistingPresetIsOnlyReplacedAfterTheQuestion)
     EXPECT_EQ (namesIn (pads), juce::StringArray ("Warm.qlpt"));
 }
 
+TEST_F (SavePanels, AnAnsweredQuestionThatWritesNothingKeepsTheBrowserOpenAndSaysSo)
+{
+    const auto file = folders.presets.getChildFile ("Warm.qlpt");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    type ("Warm");
+    clickOk();
+    ASSERT_TRUE (overwrite->isVisible());
+
+    // A folder takes the preset's place while the question is up.
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.createDirectory().wasOk());
+    child<juce::Button> (*overwrite, "OK")->triggerClick();
+    pump (6);
+
+    EXPECT_TRUE (overwrite->isVisible());
+    EXPECT_EQ (child<juce::Label> (*overwrite, "titleText_")->getText(), "Couldn't save the preset! Try different name.");
+    EXPECT_FALSE (child<juce::Button> (*overwrite, "CANCEL")->isVisible());
+    EXPECT_TRUE (browser.isVisible());
+
+    child<juce::Button> (*overwrite, "OK")->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! overwrite->isVisible(); }));
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_TRUE (browser.isCurrentlyModal (false));
+    EXPECT_EQ (fileNameBox (*fileBrowser)->getText(), "Warm");
+    EXPECT_TRUE (file.isDirectory());
+    EXPECT_EQ (processor.getCurrentPresetPath(), "Init.qlpt");
+
+    // Asked again later, the question is a question again.
+    ASSERT_TRUE (file.deleteRecursively());
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    clickOk();
+    ASSERT_TRUE (overwrite->isVisible());
+    EXPECT_EQ (child<juce::Label> (*overwrite, "titleText_")->getText(), question + "Warm.qlpt\"");
+    EXPECT_TRUE (child<juce::Button> (*overwrite, "CANCEL")->isVisible());
+    child<juce::Button> (*overwrite, "OK")->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! browser.isVisible(); }));
+    EXPECT_EQ (processor.getCurrentPresetPath(), "Warm.qlpt");
+}
+
 TEST_F (SavePanels, OkAndNewFolderFollowThePlaceAndTheName)
 {
     struct Case
@@ -268,15 +312,34 @@ TEST_F (SavePanels, NothingIsWrittenOutsideThePresetsFolder)
     sibling.createDirectory();
     const auto aboveBefore = namesIn (above);
 
-    const std::pair<juce::File, const char*> places[] = {
-        { above, "Cold" }, { sibling, "Cold" }, { folders.presets, "../Cold" }, { folders.presets, "" },
+    struct Place
+    {
+        juce::File folder;
+        const char* name;
+        SaveResult result;
     };
-    for (const auto& [folder, name] : places)
+    const Place places[] = {
+        { above, "Cold", SaveResult::outsidePresets },
+        { sibling, "Cold", SaveResult::outsidePresets },
+        { folders.presets, "../Cold", SaveResult::outsidePresets },
+        { folders.presets, "..\\..\\Cold", SaveResult::outsidePresets },
+        { folders.presets, "", SaveResult::nothingToSave },
+    };
+    auto* notSaved = child<MorvelAlertComponent> (browser, "alertComponent_");
+    for (const auto& [folder, name, result] : places)
     {
         SCOPED_TRACE (name);
         type (name, folder);
-        EXPECT_EQ (browser.savePresetFromBrowser(), SaveResult::nothingToSave);
+        EXPECT_EQ (browser.savePresetFromBrowser(), result);
         EXPECT_TRUE (browser.isVisible());
+        // A refused name is said to be refused; an empty one just waits.
+        EXPECT_EQ (notSaved->isVisible(), result != SaveResult::nothingToSave);
+        if (notSaved->isVisible())
+        {
+            EXPECT_EQ (child<juce::Label> (*notSaved, "titleText_")->getText(),
+                       "Couldn't save the preset! Try different name.");
+        }
+        notSaved->hideAlert();
     }
     EXPECT_TRUE (namesIn (sibling).isEmpty());
     EXPECT_EQ (namesIn (above), aboveBefore);
@@ -382,11 +445,20 @@ TEST_F (SavePanels, AnOverwriteTargetOutsideThePresetsFolderIsNeverWritten)
     MorvelOverwriteComponent editorQuestion ("overwritePresetComponent_", &processor, &menu);
     host.addChildComponent (editorQuestion);
     editorQuestion.targetFile = outside;
+    editorQuestion.setAlertText (question + "elsewhere.qlpt\"");
     editorQuestion.showAlert (2, 1);
     editorQuestion.okButtonClicked();
+
+    // Not closed as if saved: the question turns into the answer, with OK alone.
+    EXPECT_TRUE (editorQuestion.isVisible());
+    EXPECT_EQ (child<juce::Label> (editorQuestion, "titleText_")->getText(),
+               "Couldn't save the preset! Try different name.");
+    EXPECT_FALSE (child<juce::Button> (editorQuestion, "CANCEL")->isVisible());
+    editorQuestion.okButtonClicked(); // only closes; nothing is tried again
     EXPECT_FALSE (editorQuestion.isVisible());
     EXPECT_EQ (outside.loadFileAsString(), "theirs");
     EXPECT_EQ (processor.getCurrentPresetPath(), "Init.qlpt");
+    EXPECT_EQ (menu.getText(), "Init*");
 }
 
 TEST_F (SavePanels, WithoutProcessorOrMenuOkOnlyHides)

@@ -8,68 +8,81 @@
 
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 namespace
 {
+using P = TonvaleQR5172AudioProcessor;
 enum Model { ensemble = 0, dimension = 1, tribunal = 2 };
 
+// One value a preset sets on purpose, as the parameter counts it: a choice
+// index, 0 or 1 for a switch, the knob position for the others.
+struct Setting
+{
+    P::ParameterIndex index;
+    float value;
+};
+
 // The free rate knob's curve: hz = (81^v - 1) * 0.25, from 0.01 Hz to 20 Hz.
-float rateFor (double hz) { return (float) (std::log (1.0 + hz / 0.25) / std::log (81.0)); }
+Setting rate (double hz) { return { P::rateIndex, (float) (std::log (1.0 + hz / 0.25) / std::log (81.0)) }; }
+Setting type (Model m) { return { P::chorusTypeIndex, (float) m }; }
+Setting depth (float v) { return { P::depthIndex, v }; }
+Setting mix (float v) { return { P::mixIndex, v }; }
+Setting level (float v) { return { P::levelIndex, v }; }
+// Note values: 2 = 2/1, 3 = 1/1, 8 = 1/4, 11 = 1/8.
+Setting note (int index) { return { P::rateSyncIndex, (float) index }; }
+const Setting stereo { P::stereoIndex, 1.0f };
+const Setting sync { P::syncIndex, 1.0f };
 
 struct Preset
 {
     const char* path; // relative, '/' between folders
-    Model model;
-    double rateHz;
-    int syncIndex;    // note value when sync is on: 3 = 1/1, 8 = 1/4, 11 = 1/8 ...
-    float depth, mix, level;
-    bool stereo, sync;
     bool onlyInFullSet;
+    std::vector<Setting> settings; // everything else keeps the processor's default
 };
 
 // Settings chosen by ear for each model; mix 1.0 gives a pure pitch vibrato.
+// "Init" is the sound a fresh instance starts with, so it sets nothing.
 const Preset presets[] = {
-    { "Init", ensemble, 0.35, 3, 0.2f, 0.5f, 0.5f, false, false, false },
+    { "Init", false, {} },
 
-    { "Ensemble/Classic Warm", ensemble, 0.8, 3, 0.45f, 0.5f, 0.5f, true, false, false },
-    { "Ensemble/Slow Shimmer", ensemble, 0.25, 3, 0.6f, 0.45f, 0.5f, true, false, false },
-    { "Ensemble/Subtle Thickener", ensemble, 0.5, 3, 0.2f, 0.3f, 0.5f, true, false, false },
-    { "Ensemble/Mono Clean Chorus", ensemble, 1.0, 3, 0.35f, 0.5f, 0.5f, false, false, false },
-    { "Ensemble/Vibrato", ensemble, 5.0, 3, 0.3f, 1.0f, 0.5f, false, false, false },
-    { "Ensemble/Seasick", ensemble, 2.5, 3, 0.9f, 0.55f, 0.48f, true, false, true },
+    { "Ensemble/Classic Warm", false, { rate (0.8), depth (0.45f), stereo } },
+    { "Ensemble/Slow Shimmer", false, { rate (0.25), depth (0.6f), mix (0.45f), stereo } },
+    { "Ensemble/Subtle Thickener", false, { rate (0.5), mix (0.3f), stereo } },
+    { "Ensemble/Mono Clean Chorus", false, { rate (1.0), depth (0.35f) } },
+    { "Ensemble/Vibrato", false, { rate (5.0), depth (0.3f), mix (1.0f) } },
+    { "Ensemble/Seasick", true, { rate (2.5), depth (0.9f), mix (0.55f), level (0.48f), stereo } },
 
-    { "Dimension/Space 1", dimension, 0.25, 3, 0.25f, 0.5f, 0.5f, true, false, false },
-    { "Dimension/Space 2", dimension, 0.4, 3, 0.4f, 0.5f, 0.5f, true, false, false },
-    { "Dimension/Space 3", dimension, 0.6, 3, 0.55f, 0.5f, 0.5f, true, false, false },
-    { "Dimension/Space 4", dimension, 0.9, 3, 0.75f, 0.55f, 0.5f, true, false, false },
-    { "Dimension/Vocal Widener", dimension, 0.3, 3, 0.3f, 0.35f, 0.5f, true, false, false },
-    { "Dimension/Wide Keys", dimension, 0.7, 3, 0.5f, 0.6f, 0.5f, true, false, true },
+    { "Dimension/Space 1", false, { type (dimension), rate (0.25), depth (0.25f), stereo } },
+    { "Dimension/Space 2", false, { type (dimension), rate (0.4), depth (0.4f), stereo } },
+    { "Dimension/Space 3", false, { type (dimension), rate (0.6), depth (0.55f), stereo } },
+    { "Dimension/Space 4", false, { type (dimension), rate (0.9), depth (0.75f), mix (0.55f), stereo } },
+    { "Dimension/Vocal Widener", false, { type (dimension), rate (0.3), depth (0.3f), mix (0.35f), stereo } },
+    { "Dimension/Wide Keys", true, { type (dimension), rate (0.7), depth (0.5f), mix (0.6f), stereo } },
 
-    { "Tribunal/Lush Strings", tribunal, 0.6, 3, 0.6f, 0.55f, 0.5f, true, false, false },
-    { "Tribunal/Twelve String", tribunal, 1.2, 3, 0.35f, 0.45f, 0.5f, true, false, false },
-    { "Tribunal/Deep Swirl", tribunal, 0.3, 3, 0.85f, 0.6f, 0.48f, true, false, false },
-    { "Tribunal/Rotary Fast", tribunal, 6.0, 3, 0.4f, 0.7f, 0.5f, true, false, false },
-    { "Tribunal/Pad Bloom", tribunal, 0.15, 3, 0.7f, 0.5f, 0.5f, true, false, true },
+    { "Tribunal/Lush Strings", false, { type (tribunal), rate (0.6), depth (0.6f), mix (0.55f), stereo } },
+    { "Tribunal/Twelve String", false, { type (tribunal), rate (1.2), depth (0.35f), mix (0.45f), stereo } },
+    { "Tribunal/Deep Swirl", false, { type (tribunal), rate (0.3), depth (0.85f), mix (0.6f), level (0.48f), stereo } },
+    { "Tribunal/Rotary Fast", false, { type (tribunal), rate (6.0), depth (0.4f), mix (0.7f), stereo } },
+    { "Tribunal/Pad Bloom", true, { type (tribunal), rate (0.15), depth (0.7f), stereo } },
 
-    { "Tempo/Quarter Pulse", ensemble, 0.0, 8, 0.5f, 0.5f, 0.5f, true, true, true },
-    { "Tempo/Eighth Wobble", tribunal, 0.0, 11, 0.4f, 0.6f, 0.5f, true, true, true },
-    { "Tempo/Whole Bar Drift", dimension, 0.0, 3, 0.5f, 0.5f, 0.5f, true, true, true },
-    { "Tempo/Two Bar Sweep", tribunal, 0.0, 2, 0.7f, 0.5f, 0.5f, true, true, true },
+    { "Tempo/Quarter Pulse", true, { note (8), depth (0.5f), stereo, sync } },
+    { "Tempo/Eighth Wobble", true, { type (tribunal), note (11), depth (0.4f), mix (0.6f), stereo, sync } },
+    { "Tempo/Whole Bar Drift", true, { type (dimension), depth (0.5f), stereo, sync } },
+    { "Tempo/Two Bar Sweep", true, { type (tribunal), note (2), depth (0.7f), stereo, sync } },
 };
 
-void set (juce::AudioProcessorParameter* p, float normalised) { p->setValueNotifyingHost (normalised); }
-
-bool writePreset (TonvaleQR5172AudioProcessor& proc, const Preset& pr, const juce::File& file)
+bool writePreset (const Preset& pr, const juce::File& file)
 {
-    set (proc.onBypassParam, 1.0f);
-    set (proc.chorusTypeParam, proc.chorusTypeParam->convertTo0to1 ((float) pr.model));
-    set (proc.rateParam, pr.rateHz > 0.0 ? rateFor (pr.rateHz) : 0.2f);
-    set (proc.rateSyncParam, proc.rateSyncParam->convertTo0to1 ((float) pr.syncIndex));
-    set (proc.depthParam, pr.depth);
-    set (proc.mixParam, pr.mix);
-    set (proc.levelParam, pr.level);
-    set (proc.stereoParam, pr.stereo ? 1.0f : 0.0f);
-    set (proc.syncParam, pr.sync ? 1.0f : 0.0f);
+    // A fresh processor holds its own defaults, which the preset then changes.
+    P proc;
+    for (const auto& s : pr.settings)
+    {
+        auto* param = dynamic_cast<juce::RangedAudioParameter*> (proc.getParameters()[s.index]);
+        if (param == nullptr)
+            return false;
+        param->setValueNotifyingHost (param->convertTo0to1 (s.value));
+    }
 
     std::unique_ptr<juce::XmlElement> xml (proc.createPatchXml (true));
     return xml != nullptr && file.getParentDirectory().createDirectory().wasOk()
@@ -87,8 +100,6 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
     const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    TonvaleQR5172AudioProcessor proc;
-
     int written = 0;
     for (const char* set : { "Ver.1.0.0", "All" })
     {
@@ -101,7 +112,7 @@ int main (int argc, char** argv)
             if (pr.onlyInFullSet && ! fullSet)
                 continue;
             const auto file = folder.getChildFile (juce::String (pr.path) + ".qlpt");
-            if (! writePreset (proc, pr, file))
+            if (! writePreset (pr, file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 return 1;
