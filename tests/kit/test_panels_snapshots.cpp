@@ -10,6 +10,7 @@
 #include "MorvelPresetMenu.h"
 #include "MorvelSplashScreen.h"
 #include "PluginProcessor.h"
+#include "ProjectSettings.h"
 #include "test_panels_support.h"
 
 using namespace panels_test;
@@ -74,7 +75,9 @@ TEST_F (PanelSnapshots, OnePicturePerPanel)
                         + "\" is not available.");
     alert.showAlert (1, 4);
     write (alert, "alert-one-button-cross");
-    alert.setAlertText ("This preset was made by a newer version of the plug-in.");
+    alert.setAlertText (juce::String ("\"Pads\\Warm.qlpt\"\nwas made using a newer version of Tonvale QR5172.\n"
+                                      "To use this preset correctly, please install the newest version from: ")
+                        + ProjectSettings::downloadsAddress);
     alert.showAlert (1, 1);
     write (alert, "alert-one-button-warning");
     alert.setAlertText ("Done.");
