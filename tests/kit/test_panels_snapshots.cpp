@@ -109,6 +109,14 @@ TEST_F (PanelSnapshots, OnePicturePerPanel)
     saveBrowser.timerCallback();
     write (saveBrowser, "save-browser-with-name");
 
+    const auto deep = folders.presets.getChildFile ("Pads").getChildFile ("Warm Ones").getChildFile ("Late Night");
+    ASSERT_TRUE (deep.createDirectory().wasOk());
+    inner->setRoot (deep);
+    ASSERT_TRUE (waitForListing (*inner));
+    write (saveBrowser, "save-browser-in-subfolder");
+    inner->setRoot (folders.presets);
+    ASSERT_TRUE (waitForListing (*inner));
+
     auto* newFolder = child<MorvelNewFolderComponent> (saveBrowser, "newFolderComponent_");
     child<juce::Button> (saveBrowser, "New Folder")->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return newFolder->isVisible(); }));
