@@ -36,6 +36,150 @@ juce::Image getAlertTypeImage (int alertType)
     }
 }
 
+namespace
+{
+bool isSeparator (juce::juce_wchar c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool holdsSeparator (const juce::String& s)
+{
+    return s.containsChar ('/') || s.containsChar ('\\');
+}
+
+// A piece that a line may end after; joined to the piece before it by a space
+// or, inside an address or a path, directly.
+struct TextPiece
+{
+    juce::String text;
+    bool afterSpace;
+};
+
+// A path or an address cut after each run of separators, so that "https://"
+// and "a//b" stay whole.
+void addPathPieces (std::vector<TextPiece>& pieces, const juce::String& path)
+{
+    juce::String piece;
+    bool first = true;
+    for (int i = 0; i < path.length(); ++i)
+    {
+        piece += path[i];
+        if (isSeparator (path[i]) && ! isSeparator (path[i + 1]))
+        {
+            pieces.push_back ({ piece, first });
+            piece.clear();
+            first = false;
+        }
+    }
+    if (piece.isNotEmpty())
+        pieces.push_back ({ piece, first });
+}
+
+std::vector<TextPiece> piecesOf (const juce::String& paragraph)
+{
+    juce::StringArray words;
+    words.addTokens (paragraph, " \t", "");
+    words.removeEmptyStrings();
+
+    std::vector<TextPiece> pieces;
+    for (int i = 0; i < words.size(); ++i)
+    {
+        // A text in double quotes that holds a path is one path, spaces and all.
+        if (words[i].startsWithChar ('"') && words[i].indexOfChar (1, '"') < 0)
+        {
+            int last = i + 1;
+            while (last < words.size() && ! words[last].containsChar ('"'))
+                ++last;
+            if (last < words.size())
+            {
+                auto quoted = words[i];
+                for (int k = i + 1; k <= last; ++k)
+                    quoted << " " << words[k];
+                if (holdsSeparator (quoted))
+                {
+                    addPathPieces (pieces, quoted);
+                    i = last;
+                    continue;
+                }
+            }
+        }
+
+        if (holdsSeparator (words[i]))
+            addPathPieces (pieces, words[i]);
+        else
+            pieces.push_back ({ words[i], true });
+    }
+    return pieces;
+}
+} // namespace
+
+juce::StringArray layoutAlertText (const juce::String& text, const juce::Font& font, float width)
+{
+    juce::StringArray lines;
+    for (const auto& paragraph : juce::StringArray::fromLines (text))
+    {
+        juce::String line;
+        for (const auto& piece : piecesOf (paragraph))
+        {
+            const auto joined = line + (piece.afterSpace && line.isNotEmpty() ? " " : "") + piece.text;
+            if (line.isEmpty() || font.getStringWidthFloat (joined) <= width)
+            {
+                line = joined;
+            }
+            else
+            {
+                lines.add (line);
+                line = piece.text;
+            }
+        }
+        lines.add (line);
+    }
+    return lines;
+}
+
+namespace
+{
+// The alert's message: a juce::Label whose text is set by layoutAlertText, so
+// that an address or a path is not cut inside a name. The lines are centred as
+// a block; a line wider than the label is drawn narrower rather than cut.
+class AlertTextLabel : public juce::Label
+{
+public:
+    using juce::Label::Label;
+
+    void paint (juce::Graphics& g) override
+    {
+        auto& lf = getLookAndFeel();
+        g.fillAll (findColour (backgroundColourId));
+
+        const auto font = lf.getLabelFont (*this);
+        const auto area = getBorderSize().subtractedFrom (getLocalBounds()).toFloat();
+        const auto lines = layoutAlertText (getText(), font, area.getWidth());
+
+        const float lineHeight = font.getHeight();
+        const float top = area.getY() + (area.getHeight() - lineHeight * (float) lines.size()) * 0.5f;
+
+        g.setColour (findColour (textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+        for (int i = 0; i < lines.size(); ++i)
+        {
+            auto lineFont = font;
+            const float lineWidth = font.getStringWidthFloat (lines[i]);
+            if (lineWidth > area.getWidth())
+                lineFont.setHorizontalScale (font.getHorizontalScale() * area.getWidth() / lineWidth);
+            g.setFont (lineFont);
+            g.drawText (lines[i], area.withY (top + lineHeight * (float) i).withHeight (lineHeight),
+                        juce::Justification (getJustificationType().getOnlyHorizontalFlags()
+                                             | juce::Justification::verticallyCentred),
+                        false);
+        }
+
+        g.setColour (findColour (outlineColourId));
+        g.drawRect (getLocalBounds());
+    }
+};
+} // namespace
+
 namespace MorvelPanelModal
 {
 namespace
@@ -99,7 +243,7 @@ MorvelAlertComponent::MorvelAlertComponent (const juce::String& name)
 
     iconImage = getAlertTypeImage (alertType);
 
-    titleText_ = std::make_unique<juce::Label> ("titleText_", "");
+    titleText_ = std::make_unique<AlertTextLabel> ("titleText_", "");
     addAndMakeVisible (*titleText_);
     titleText_->setJustificationType (juce::Justification::centred);
     titleText_->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));

@@ -17,6 +17,15 @@ juce::Image getButtonImage (int kind);
 // 4 cross; anything else the warning.
 juce::Image getAlertTypeImage (int alertType);
 
+// The lines an alert's text is set in at a given font and line width. Words
+// break at spaces and at the text's own line breaks. A web address, or a path
+// (a word, or a text in double quotes, holding '/' or '\'), breaks only after
+// its separators, never inside a name; a piece that still does not fit gets a
+// line of its own, which is drawn narrower to fit. The lines hold the text's
+// characters in order; a run of spaces is one space, and none is kept at a line
+// end.
+juce::StringArray layoutAlertText (const juce::String& text, const juce::Font& font, float width);
+
 // Full-window message panel: background, icon, a centred white text and one
 // (OK) or two (OK, CANCEL) caption buttons. Built hidden; holds the modal state
 // while shown. With the parent-modal flag set it takes the modal state from its

@@ -1,8 +1,70 @@
 #include "MorvelFileBrowser.h"
 
+#include "LookAndFeel_MorvelJ5.h"
+
 namespace
 {
 const juce::Colour white (0xffffffff);
+
+// The kit's look, but a path too long for the path box shows its end, the
+// folder the user is in, rather than its start. Only the drawing changes: the
+// box keeps the whole path as its text.
+class PathBoxLookAndFeel : public LookAndFeel_MorvelJ5
+{
+public:
+    void drawLabel (juce::Graphics& g, juce::Label& label) override
+    {
+        g.fillAll (label.findColour (juce::Label::backgroundColourId));
+        const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+
+        if (! label.isBeingEdited())
+        {
+            const auto font = getLabelFont (label);
+            const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+            g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+            g.setFont (font);
+            g.drawFittedText (pathBoxVisibleText (label.getText(), font, (float) area.getWidth()), area,
+                              label.getJustificationType(), 1, 1.0f);
+            g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+        }
+        else if (label.isEnabled())
+        {
+            g.setColour (label.findColour (juce::Label::outlineColourId));
+        }
+        g.drawRect (label.getLocalBounds());
+    }
+};
+} // namespace
+
+juce::String pathBoxVisibleText (const juce::String& path, const juce::Font& font, float width)
+{
+    if (font.getStringWidthFloat (path) <= width)
+        return path;
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    const auto fits = [&] (const juce::String& tail) { return font.getStringWidthFloat (ellipsis + tail) <= width; };
+
+    // The longest end that starts at a separator, so that it begins with a
+    // whole folder name; the current folder's name is the shortest such end.
+    juce::String shown;
+    for (int i = path.length() - 1; i > 0; --i)
+        if (path[i] == '/' || path[i] == '\\')
+        {
+            const auto tail = path.substring (i);
+            if (tail.length() == 1)
+                continue; // a path that ends in a separator
+            if (! fits (tail))
+                break;
+            shown = tail;
+        }
+    if (shown.isNotEmpty())
+        return ellipsis + shown;
+
+    // Even the last name is too long: as many of its last characters as fit.
+    int start = path.length();
+    while (start > 0 && fits (path.substring (start - 1)))
+        --start;
+    return ellipsis + path.substring (start);
 }
 
 //==============================================================================
@@ -198,6 +260,14 @@ void MorvelFileBrowser::buildBrowser (int flags)
     fileBrowser->setBounds (12, 59, 300, 275);
     fileBrowser->setColour (juce::Label::textColourId, white);
     fileBrowser->addListener (this);
+
+    // The browser's only combo box is its path box.
+    for (auto* c : fileBrowser->getChildren())
+        if (auto* pathBox = dynamic_cast<juce::ComboBox*> (c))
+        {
+            pathBoxLook = std::make_unique<PathBoxLookAndFeel>();
+            pathBox->setLookAndFeel (pathBoxLook.get());
+        }
 
     okButton = std::make_unique<Morvel2StateKickButton> ("OK");
     addAndMakeVisible (*okButton);

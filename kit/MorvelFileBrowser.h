@@ -41,6 +41,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelNewFolderComponent)
 };
 
+// What a file browser's path box shows of a path in width at font: the whole
+// path when it fits; otherwise its end, the current folder, after an ellipsis,
+// from a separator on where that fits.
+juce::String pathBoxVisibleText (const juce::String& path, const juce::Font& font, float width);
+
 // Full-window file panel around a juce::FileBrowserComponent, with a header
 // picture, OK and CANCEL and, in save mode, a New Folder button. Modes:
 // 1 open one file, 2 open several files, 3 files or folders, 4 a folder,
@@ -107,6 +112,9 @@ protected:
 
 private:
     juce::TextEditor* fileNameBox() const;
+
+    // Draws the path box's text by pathBoxVisibleText; outlives fileBrowser.
+    std::unique_ptr<juce::LookAndFeel> pathBoxLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelFileBrowser)
 };

@@ -5,7 +5,9 @@
 #   <common>/Default Presets/TonvaleQR5172/All/...         full set
 #   <common>/User Manuals/TonvaleQR5172 Manual.pdf         manual (not executable:
 #        the desktop opener would run an executable file instead of showing it)
-# <common> is /opt/Morvel unless given as the first argument.
+# <common> is /opt/Morvel unless given as the first argument. The manual is the
+# one the build sets, with the picture of the editor, from
+# $BUILD_DIR/manual (build/ unless set); without a build, the text alone.
 #   tools/install-factory.sh [COMMON_FOLDER]
 set -eu
 cd "$(dirname "$0")/.."
@@ -27,8 +29,13 @@ done
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-# The manual is built from its text source.
-groff -ms -Tpdf "$SRC_MANUAL" > "$tmp/manual.pdf"
+BUILT_MANUAL="${BUILD_DIR:-build}/manual/TonvaleQR5172 Manual.pdf"
+if [ -s "$BUILT_MANUAL" ]; then
+    cp "$BUILT_MANUAL" "$tmp/manual.pdf"
+else
+    echo "note: $BUILT_MANUAL not built; installing the manual without its picture" >&2
+    groff -ms -Tpdf "$SRC_MANUAL" > "$tmp/manual.pdf"
+fi
 [ -s "$tmp/manual.pdf" ] || { echo "manual build failed" >&2; exit 1; }
 
 dest="$COMMON/Default Presets/TonvaleQR5172"

@@ -14,7 +14,7 @@ DEMO_DIR="${DEMO_DIR:-out/demo}"
 JOBS="${JOBS:-$(nproc)}"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" --target TonvaleQR5172_VST3 TonvaleQR5172_VST tonvale-render -j "$JOBS"
+cmake --build "$BUILD_DIR" --target TonvaleQR5172_VST3 TonvaleQR5172_VST tonvale-render manual -j "$JOBS"
 
 BUNDLE="$BUILD_DIR/TonvaleQR5172_artefacts/Release/VST3/TonvaleQR5172.vst3"
 INSTALLED="$HOME/.vst3/TonvaleQR5172.vst3"
@@ -34,7 +34,7 @@ mv "$VST2_INSTALLED.new" "$VST2_INSTALLED"
 echo "Installed $VST2_INSTALLED"
 
 if [ -f tools/install-factory.sh ]; then
-    sh tools/install-factory.sh || echo "warning: the factory presets and the manual were not installed" >&2
+    BUILD_DIR="$BUILD_DIR" sh tools/install-factory.sh || echo "warning: the factory presets and the manual were not installed" >&2
 fi
 
 mkdir -p "$DEMO_DIR"

@@ -8,7 +8,7 @@ PKGS="build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev
       libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
       libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
-      libpng-dev libjpeg-dev fonts-dejavu-core
+      libpng-dev libjpeg-dev fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
       xvfb xauth openbox
       fst-dev
       clang libclang-rt-14-dev

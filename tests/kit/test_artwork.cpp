@@ -2,6 +2,7 @@
 // resources/ and embedded, at its pixel size and frame layout, with the
 // transparent and opaque areas that the panels and the editor lay out around.
 #include "BinaryData.h"
+#include "UniqueTempFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -142,6 +143,40 @@ TEST (Artwork, EveryImageExistsAtItsSizeAndFrameLayout)
     }
 }
 
+// The committed pictures are what the generator draws now: a change to the
+// generator without redrawing, or a redraw that depends on the run (unseeded
+// noise, a missing font), shows up here.
+TEST (Artwork, GeneratorRedrawsTheCommittedImagesByteForByte)
+{
+    // The generator sets its text in these families; without them the text
+    // falls back to another font and the pictures cannot match.
+    const auto families = juce::Font::findAllTypefaceNames();
+    for (auto* family : { "DejaVu Sans", "URW Gothic", "Nimbus Sans" })
+        ASSERT_TRUE (families.contains (family)) << family << " is not installed (tools/setup-deps.sh installs it)";
+    ASSERT_TRUE (juce::Font::findAllTypefaceStyles ("DejaVu Sans").contains ("Condensed Bold"))
+        << "DejaVu Sans Condensed Bold is not installed (fonts-dejavu-extra)";
+
+    UniqueTempFolder out ("tonvale-artwork");
+    ASSERT_TRUE (out.isValid());
+
+    juce::ChildProcess generator;
+    ASSERT_TRUE (generator.start (juce::StringArray { TONVALE_ARTWORK_TOOL, out.get().getFullPathName() }));
+    const auto log = generator.readAllProcessOutput();
+    ASSERT_TRUE (generator.waitForProcessToFinish (60000));
+    ASSERT_EQ (generator.getExitCode(), 0u) << log;
+
+    const auto drawn = out.get().findChildFiles (juce::File::findFiles, false, "*.png");
+    EXPECT_EQ (drawn.size(), (int) std::size (expectedImages));
+    for (const auto& spec : expectedImages)
+    {
+        const auto name = juce::String (spec.name) + ".png";
+        juce::MemoryBlock committed, redrawn;
+        ASSERT_TRUE (resourcesFolder().getChildFile (name).loadFileAsData (committed)) << name;
+        ASSERT_TRUE (out.get().getChildFile (name).loadFileAsData (redrawn)) << name << " was not drawn";
+        EXPECT_TRUE (committed == redrawn) << name << " differs from what the generator draws";
+    }
+}
+
 TEST (Artwork, NoImageOutsideTheList)
 {
     juce::StringArray expected;
@@ -245,4 +280,81 @@ TEST (Artwork, EditorBackgroundHasTheYellowDisplayAndTheBlueBody)
 
     const auto header = face.getPixelAt (200, 50);
     EXPECT_LT (header.getBrightness(), 0.25f);
+}
+
+namespace
+{
+// Columns of a frame that hold a light pixel (caption ink, the LED's chrome
+// bezel) between rows top and bottom.
+std::vector<bool> lightColumns (const juce::Image& frame, int top, int bottom, float brightness)
+{
+    std::vector<bool> lit ((size_t) frame.getWidth(), false);
+    for (int x = 0; x < frame.getWidth(); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (frame.getPixelAt (x, y).getBrightness() > brightness && frame.getPixelAt (x, y).getAlpha() > 200)
+                lit[(size_t) x] = true;
+    return lit;
+}
+
+// Runs of light columns as [first, last] pairs, left to right.
+std::vector<std::pair<int, int>> runsOf (const std::vector<bool>& lit)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < (int) lit.size(); ++x)
+        if (lit[(size_t) x])
+        {
+            if (runs.empty() || runs.back().second != x - 1)
+                runs.push_back ({ x, x });
+            else
+                runs.back().second = x;
+        }
+    return runs;
+}
+} // namespace
+
+TEST (Artwork, CaptionButtonsLeaveTheirCaptionAMarginOnEitherSide)
+{
+    // The face spans x = 3 to 129; every caption keeps 16 pixels of it free.
+    for (auto* name : { "captionOk", "captionCancel", "captionSave", "captionImport", "captionNewFolder",
+                        "captionDownload", "captionOverwrite" })
+    {
+        const auto frame = frameOf (embedded (name), 2, 0);
+        const auto runs = runsOf (lightColumns (frame, 12, 39, 0.6f));
+        ASSERT_FALSE (runs.empty()) << name;
+        EXPECT_GE (runs.front().first, 3 + 15) << name;
+        EXPECT_LE (runs.back().second, 129 - 15) << name;
+        // Centred: the two margins differ by a pixel at most.
+        EXPECT_NEAR (runs.front().first - 3, 129 - runs.back().second, 2) << name;
+    }
+}
+
+TEST (Artwork, LedButtonCaptionsStandClearOfTheLed)
+{
+    for (auto* name : { "syncButton", "stereoSpreadButton" })
+    {
+        // LED off, so that only the caption and the bezel's chrome are light.
+        const auto frame = frameOf (embedded (name), 2, 0);
+        const auto runs = runsOf (lightColumns (frame, 4, 18, 0.55f));
+        ASSERT_GE (runs.size(), 2u) << name;
+        const auto bezel = runs.back();
+        const auto captionLeft = runs.front().first;
+        const auto captionRight = runs[runs.size() - 2].second;
+        EXPECT_GE (captionLeft, 4) << name;
+        EXPECT_GE (bezel.first - captionRight, 4) << name << ": caption ends at " << captionRight << ", LED starts at " << bezel.first;
+        EXPECT_LE (bezel.second, 51) << name;
+    }
+}
+
+TEST (Artwork, CopyButtonStandsClearOfThePresetDisplay)
+{
+    // The copy button's frame starts at y = 30, right under the display field
+    // (y = 3 to 29): the top rows of its frames stay empty, so that its face
+    // does not sit against the display.
+    for (auto* name : { "abCopyAtoB", "abCopyBtoA" })
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            const auto f = frameOf (embedded (name), 2, frame);
+            for (int x = 0; x < f.getWidth(); ++x)
+                EXPECT_EQ (alphaAt (f, x, 1), 0) << name << " frame " << frame << " x " << x;
+        }
 }

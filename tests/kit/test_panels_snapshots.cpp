@@ -10,6 +10,7 @@
 #include "MorvelPresetMenu.h"
 #include "MorvelSplashScreen.h"
 #include "PluginProcessor.h"
+#include "ProjectSettings.h"
 #include "test_panels_support.h"
 
 using namespace panels_test;
@@ -74,7 +75,9 @@ TEST_F (PanelSnapshots, OnePicturePerPanel)
                         + "\" is not available.");
     alert.showAlert (1, 4);
     write (alert, "alert-one-button-cross");
-    alert.setAlertText ("This preset was made by a newer version of the plug-in.");
+    alert.setAlertText (juce::String ("\"Pads\\Warm.qlpt\"\nwas made using a newer version of Tonvale QR5172.\n"
+                                      "To use this preset correctly, please install the newest version from: ")
+                        + ProjectSettings::downloadsAddress);
     alert.showAlert (1, 1);
     write (alert, "alert-one-button-warning");
     alert.setAlertText ("Done.");
@@ -105,6 +108,14 @@ TEST_F (PanelSnapshots, OnePicturePerPanel)
     inner->setFileName ("Chorus Bright");
     saveBrowser.timerCallback();
     write (saveBrowser, "save-browser-with-name");
+
+    const auto deep = folders.presets.getChildFile ("Pads").getChildFile ("Warm Ones").getChildFile ("Late Night");
+    ASSERT_TRUE (deep.createDirectory().wasOk());
+    inner->setRoot (deep);
+    ASSERT_TRUE (waitForListing (*inner));
+    write (saveBrowser, "save-browser-in-subfolder");
+    inner->setRoot (folders.presets);
+    ASSERT_TRUE (waitForListing (*inner));
 
     auto* newFolder = child<MorvelNewFolderComponent> (saveBrowser, "newFolderComponent_");
     child<juce::Button> (saveBrowser, "New Folder")->triggerClick();

@@ -64,6 +64,17 @@ void drawCapsLeft (juce::Graphics& g, const juce::String& text, float left, floa
 float capsWidth (const juce::String& text, float capHeight, const juce::String& family = "DejaVu Sans",
                  const juce::String& style = "Bold", float tracking = 0.0f);
 
+// Cap height and tracking at which text fits maxWidth: the wanted ones when
+// it fits, otherwise the tracking first closes down to minTracking, then the
+// cap height shrinks.
+struct CapsFit
+{
+    float capHeight;
+    float tracking;
+};
+CapsFit fitCaps (const juce::String& text, float maxWidth, float capHeight, float tracking, float minTracking,
+                 const juce::String& family = "DejaVu Sans", const juce::String& style = "Bold");
+
 void softShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, int radius, juce::Point<int> offset);
 
 // A dark rounded push-button face with a bevel; pressed is darker and flatter.
@@ -77,6 +88,11 @@ void screw (juce::Graphics& g, juce::Point<float> centre, float radius, float sl
 
 // A dark knob with a cream pointer at angle (radians, 0 = up, clockwise).
 void knob (juce::Graphics& g, juce::Point<float> centre, float angle);
+
+// The copy button's face starts this far below the top of its frame, so that
+// it stands clear of the preset display right above it; the face's well on the
+// background follows it.
+constexpr float copyButtonTopInset = 3.0f;
 
 // Knob travel: from -150 to +150 degrees.
 constexpr float knobStartAngle = -2.61799388f;

@@ -78,6 +78,29 @@ float capsWidth (const juce::String& text, float capHeight, const juce::String& 
     return scaledText (text, capHeight, family, style, tracking).getBounds().getWidth();
 }
 
+CapsFit fitCaps (const juce::String& text, float maxWidth, float capHeight, float tracking, float minTracking,
+                 const juce::String& family, const juce::String& style)
+{
+    if (capsWidth (text, capHeight, family, style, tracking) <= maxWidth)
+        return { capHeight, tracking };
+
+    // Tracking adds the same width after every letter but the last.
+    const int gaps = juce::jmax (1, text.length() - 1);
+    const float plain = capsWidth (text, capHeight, family, style, 0.0f);
+    const float closed = juce::jmax (minTracking, (maxWidth - plain) / (float) gaps);
+    if (closed <= tracking && capsWidth (text, capHeight, family, style, closed) <= maxWidth)
+        return { capHeight, closed };
+
+    // Ink width is close to proportional to the cap height; a few steps make
+    // up for the part that is not.
+    float height = capHeight;
+    for (int i = 0; i < 4 && capsWidth (text, height, family, style, minTracking) > maxWidth; ++i)
+        height *= maxWidth / capsWidth (text, height, family, style, minTracking);
+    while (capsWidth (text, height, family, style, minTracking) > maxWidth)
+        height -= 0.05f;
+    return { height, minTracking };
+}
+
 void drawCapsCentred (juce::Graphics& g, const juce::String& text, float centreX, float capTop, float capHeight,
                       juce::Colour colour, const juce::String& family, const juce::String& style, float tracking)
 {

@@ -13,11 +13,14 @@ juce::Image knobStrip (int numFrames)
     });
 }
 
-// A dark push button with a caption (and, pressed, the caption dimmed and one pixel lower).
-juce::Image captionButton (int width, int frameHeight, const std::function<void (juce::Graphics&, juce::Rectangle<float>, juce::Colour)>& caption)
+// A dark push button with a caption (and, pressed, the caption dimmed and one
+// pixel lower); the face leaves topInset pixels of the frame empty above it.
+juce::Image captionButton (int width, int frameHeight, const std::function<void (juce::Graphics&, juce::Rectangle<float>, juce::Colour)>& caption,
+                           float topInset = 0.0f)
 {
-    return strip (width, frameHeight, 2, [&] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
+    return strip (width, frameHeight, 2, [&] (juce::Graphics& g, int frame, juce::Rectangle<float> frameArea) {
         const bool pressed = frame == 1;
+        const auto area = frameArea.withTrimmedTop (topInset);
         buttonFace (g, area.reduced (0.5f), 4.0f, pressed);
         auto inner = area.reduced (2.0f);
         if (pressed)
@@ -41,16 +44,27 @@ juce::Image arrowButton (bool right)
     });
 }
 
-// Caption beside an LED; the LED lights in frame 1.
+// Caption beside an LED; the LED lights in frame 1. The caption keeps the same
+// margin from the face's edge and from the LED's bezel, so a long caption is
+// set tighter (or smaller) rather than running into the LED.
 juce::Image ledButton (const juce::String& caption)
 {
     return strip (54, 22, 2, [caption] (juce::Graphics& g, int frame, juce::Rectangle<float> area) {
         const bool lit = frame == 1;
-        buttonFace (g, area.reduced (0.5f), 4.0f, false);
-        led (g, { area.getRight() - 9.5f, area.getCentreY() }, 3.0f, lit);
-        // Condensed, so that STEREO fits beside the LED.
-        drawCapsCentred (g, caption, 20.5f, 8.0f, 6.0f, lit ? colours::captionText : colours::captionText.withAlpha (0.7f),
-                         "DejaVu Sans", "Condensed Bold", 0.6f);
+        const auto face = area.reduced (0.5f);
+        buttonFace (g, face, 4.0f, false);
+
+        constexpr float ledRadius = 3.0f, bezel = ledRadius + 2.0f, margin = 4.5f;
+        const float ledX = face.getRight() - margin + 1.0f - bezel;
+        led (g, { ledX, area.getCentreY() }, ledRadius, lit);
+
+        const float left = face.getX() + margin;
+        const float right = ledX - bezel - margin;
+        // Condensed, so that STEREO keeps its margins beside the LED.
+        const auto fit = fitCaps (caption, right - left, 6.0f, 0.6f, 0.0f, "DejaVu Sans", "Condensed Bold");
+        drawCapsCentred (g, caption, (left + right) * 0.5f, area.getCentreY() - fit.capHeight * 0.5f, fit.capHeight,
+                         lit ? colours::captionText : colours::captionText.withAlpha (0.7f),
+                         "DejaVu Sans", "Condensed Bold", fit.tracking);
     });
 }
 
@@ -102,7 +116,7 @@ juce::Image copyButton (const juce::String& from, const juce::String& to)
         arrow.addArrow ({ r.getCentreX() - 11.0f, cy, r.getCentreX() + 12.0f, cy }, 1.8f, 8.0f, 7.0f);
         g.setColour (c);
         g.fillPath (arrow);
-    });
+    }, copyButtonTopInset);
 }
 
 juce::Image fileButton()

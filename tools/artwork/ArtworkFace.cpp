@@ -139,7 +139,7 @@ juce::Image editorBackground()
     well (g, presetDecArea.getUnion (presetIncArea), 4.0f);
     well (g, syncArea, 4.0f);
     well (g, stereoArea, 4.0f);
-    well (g, abCopyArea, 4.0f);
+    well (g, abCopyArea.withTrimmedTop (copyButtonTopInset), 4.0f);
 
     // Preset display: a yellow window behind a dark bezel.
     {
@@ -161,7 +161,7 @@ juce::Image editorBackground()
     // Channel row legends.
     drawCapsCentred (g, "CHANNEL", 50.0f, abButtonArea.getCentreY() - 3.5f, 7.0f, colours::legend.withAlpha (0.6f),
                      "DejaVu Sans", "Bold", 1.4f);
-    drawCapsCentred (g, "COPY", 280.0f, abCopyArea.getCentreY() - 3.5f, 7.0f, colours::legend.withAlpha (0.6f),
+    drawCapsCentred (g, "COPY", 280.0f, abCopyArea.withTrimmedTop (copyButtonTopInset).getCentreY() - 3.5f, 7.0f, colours::legend.withAlpha (0.6f),
                      "DejaVu Sans", "Bold", 1.4f);
 
     // Maker's logo between the sync and stereo buttons.

@@ -91,6 +91,9 @@ juce::Image discIcon (juce::Colour top, juce::Colour bottom, bool tick)
     return image;
 }
 
+// Free face on either side of a caption button's caption.
+constexpr float captionMargin = 16.0f;
+
 // 132 x 102: the caption button at rest above, held down below.
 juce::Image captionStrip (const juce::String& caption)
 {
@@ -115,10 +118,16 @@ juce::Image captionStrip (const juce::String& caption)
             g.drawLine (inner.getX() + 6.0f, inner.getY() + 0.5f, inner.getRight() - 6.0f, inner.getY() + 0.5f, 1.0f);
         }
 
-        const float capH = 11.0f;
-        const float tracking = caption.length() > 8 ? 0.8f : 1.6f;
-        drawCapsCentred (g, caption, area.getCentreX(), area.getCentreY() - capH * 0.5f + (pressed ? 1.0f : 0.0f), capH,
-                         pressed ? colours::captionText.withAlpha (0.45f) : colours::captionText, "DejaVu Sans", "Bold", tracking);
+        // Every caption leaves at least captionMargin of the face free on either
+        // side: a long one is set condensed and tighter, and smaller only when
+        // that is not enough.
+        const float maxWidth = face.getWidth() - 2.0f * captionMargin;
+        const bool condensed = capsWidth (caption, 11.0f, "DejaVu Sans", "Bold", 1.6f) > maxWidth;
+        const juce::String style (condensed ? "Condensed Bold" : "Bold");
+        const auto fit = fitCaps (caption, maxWidth, 11.0f, 1.6f, 0.4f, "DejaVu Sans", style);
+        drawCapsCentred (g, caption, area.getCentreX(), area.getCentreY() - fit.capHeight * 0.5f + (pressed ? 1.0f : 0.0f),
+                         fit.capHeight, pressed ? colours::captionText.withAlpha (0.45f) : colours::captionText,
+                         "DejaVu Sans", style, fit.tracking);
     });
 }
 

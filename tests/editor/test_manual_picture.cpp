@@ -1,0 +1,149 @@
+// The user manual the build sets holds the picture of the editor: the PDF
+// carries an image whose pixels are the picture the build drew, and that
+// picture shows the real editor as a fresh one draws itself.
+
+#include "EditorPicture.h"
+#include "EditorTestSupport.h"
+
+namespace
+{
+const juce::File manualFolder = juce::File (TONVALE_BINARY_DIR).getChildFile ("manual");
+
+struct PdfImage
+{
+    int width = 0, height = 0;
+    juce::MemoryBlock pixels; // decompressed
+};
+
+// The value of a number entry (/Width 1122) in a PDF dictionary's text.
+int entry (const juce::String& dictionary, const juce::String& key)
+{
+    const int at = dictionary.indexOf (key + " ");
+    return at < 0 ? -1 : dictionary.substring (at + key.length()).trimStart().getIntValue();
+}
+
+// Every image object of a PDF, its stream inflated (the manual's images are
+// stored with /FlateDecode).
+std::vector<PdfImage> imagesOf (const juce::MemoryBlock& pdf)
+{
+    std::vector<PdfImage> images;
+    const auto* bytes = static_cast<const char*> (pdf.getData());
+    const std::string text (bytes, pdf.getSize());
+
+    for (size_t at = text.find ("/Subtype /Image"); at != std::string::npos; at = text.find ("/Subtype /Image", at + 1))
+    {
+        const size_t begin = text.rfind (" obj", at);
+        const size_t streamAt = text.find ("stream", at);
+        if (begin == std::string::npos || streamAt == std::string::npos)
+            continue;
+        const juce::String dictionary (text.substr (begin, streamAt - begin));
+        if (! dictionary.contains ("/FlateDecode"))
+            continue;
+
+        size_t data = streamAt + 6;
+        if (text[data] == '\r')
+            ++data;
+        if (text[data] == '\n')
+            ++data;
+        const int length = entry (dictionary, "/Length");
+        if (length <= 0 || data + (size_t) length > text.size())
+            continue;
+
+        PdfImage image;
+        image.width = entry (dictionary, "/Width");
+        image.height = entry (dictionary, "/Height");
+        juce::MemoryInputStream compressed (bytes + data, (size_t) length, false);
+        juce::GZIPDecompressorInputStream inflate (&compressed, false, juce::GZIPDecompressorInputStream::zlibFormat);
+        juce::MemoryOutputStream out (image.pixels, false);
+        out.writeFromInputStream (inflate, -1);
+        out.flush();
+        images.push_back (std::move (image));
+    }
+    return images;
+}
+
+class ManualPicture : public EditorFixture
+{
+};
+} // namespace
+
+TEST_F (ManualPicture, TheManualHoldsThePictureTheBuildDrew)
+{
+    juce::MemoryBlock pdf;
+    ASSERT_TRUE (manualFolder.getChildFile ("TonvaleQR5172 Manual.pdf").loadFileAsData (pdf)) << "the build sets the manual";
+    ASSERT_TRUE (pdf.toString().startsWith ("%PDF-"));
+
+    const auto picture = juce::ImageFileFormat::loadFrom (manualFolder.getChildFile ("editor-picture.png"));
+    ASSERT_TRUE (picture.isValid());
+
+    const auto images = imagesOf (pdf);
+    ASSERT_EQ (images.size(), 1u);
+    const auto& image = images.front();
+    ASSERT_EQ (image.width, picture.getWidth());
+    ASSERT_EQ (image.height, picture.getHeight());
+    ASSERT_EQ (image.pixels.getSize(), (size_t) (picture.getWidth() * picture.getHeight() * 3));
+
+    // The same pixels, row by row, as red, green and blue bytes.
+    const auto* rgb = static_cast<const juce::uint8*> (image.pixels.getData());
+    int differing = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            const auto* p = rgb + 3 * (y * picture.getWidth() + x);
+            differing += (p[0] != c.getRed() || p[1] != c.getGreen() || p[2] != c.getBlue()) ? 1 : 0;
+        }
+    EXPECT_EQ (differing, 0);
+}
+
+TEST_F (ManualPicture, ThePictureShowsTheRealEditor)
+{
+    const auto picture = juce::ImageFileFormat::loadFrom (manualFolder.getChildFile ("editor-picture.png"));
+    ASSERT_TRUE (picture.isValid());
+
+    // A fresh editor as the picture's was made: factory presets installed,
+    // a few refresh ticks.
+    ASSERT_TRUE (juce::File (TONVALE_SOURCE_DIR).getChildFile ("resources/presets").copyDirectoryTo (MakerFolders::factoryPresetsFolder()));
+    auto& ed = openEditor (false);
+    pumpUntil ([] { return false; }, 300);
+    const auto face = ed.createComponentSnapshot (ed.getLocalBounds(), true, (float) EditorPicture::scale);
+    ASSERT_LE (EditorPicture::faceX + face.getWidth(), picture.getWidth());
+    ASSERT_LE (EditorPicture::faceY + face.getHeight(), picture.getHeight());
+
+    // Pixel for pixel, but for the leaders and dots drawn over the controls:
+    // the whole face, and each named control on its own (a knob turned
+    // elsewhere changes a few percent of the face, but much of its own area).
+    const auto shareEqual = [&] (juce::Rectangle<int> area) {
+        int same = 0, total = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = face.getPixelAt (x, y);
+                if (c.getAlpha() < 255)
+                    continue; // the rounded corners, over the picture's white
+                ++total;
+                same += picture.getPixelAt (EditorPicture::faceX + x, EditorPicture::faceY + y) == c ? 1 : 0;
+            }
+        return total == 0 ? 0.0 : (double) same / total;
+    };
+    EXPECT_GT (shareEqual (face.getBounds()), 0.97);
+
+    // Every control the manual names has its name and its leader's dot
+    // where it stands: the orange dot lies inside the control's bounds.
+    const juce::Colour leader (0xffe8590c);
+    for (const auto& callout : EditorPicture::callouts())
+    {
+        SCOPED_TRACE (callout.name);
+        juce::Rectangle<int> bounds;
+        for (const auto& name : callout.controls)
+        {
+            auto* c = childNamed (ed, name);
+            ASSERT_NE (c, nullptr) << name;
+            bounds = bounds.isEmpty() ? c->getBounds() : bounds.getUnion (c->getBounds());
+        }
+        const auto dot = (bounds.toFloat() * (float) EditorPicture::scale).getRelativePoint (callout.anchor.x, callout.anchor.y)
+                         + juce::Point<float> ((float) EditorPicture::faceX, (float) EditorPicture::faceY);
+        EXPECT_EQ (picture.getPixelAt (juce::roundToInt (dot.x), juce::roundToInt (dot.y)), leader);
+        EXPECT_GT (shareEqual (bounds * EditorPicture::scale), 0.9);
+    }
+}
