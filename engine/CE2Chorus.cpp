@@ -58,10 +58,10 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         {
             StereoPair d = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
             pre.process (d);
-            _mm_store_pd (dryPath + 2 * i, d.v);
+            d.store (dryPath + 2 * i);
             comp.process (d);
             aa.process (d);
-            _mm_store_pd (voice + 2 * i, d.v);
+            d.store (voice + 2 * i);
 
             if constexpr (stereoVoices)
             {
@@ -84,10 +84,10 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
 
         for (int i = 0; i < n; ++i)
         {
-            StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+            StereoPair v = softClipSample (StereoPair::load (voice + 2 * i));
             rf.process (v);
             ex.process (v);
-            StereoPair d { _mm_load_pd (dryPath + 2 * i) };
+            StereoPair d = StereoPair::load (dryPath + 2 * i);
             wet.process (v);
             dry.process (d);
             StereoPair y = v * wetGain + d;

@@ -40,10 +40,10 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
         {
             StereoPair d = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
             pre.process (d);
-            _mm_store_pd (dryPath + 2 * i, d.v);
+            d.store (dryPath + 2 * i);
             comp.process (d);
             aa.process (d);
-            _mm_store_pd (voice + 2 * i, d.v);
+            d.store (voice + 2 * i);
 
             float m[2];
             osc.tick<2> (m);
@@ -83,12 +83,12 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
             voiceR.processRun (voice + 1, modulation[1], voice + 1, 2, n);
             for (int i = 0; i < n; ++i)
             {
-                StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+                StereoPair v = softClipSample (StereoPair::load (voice + 2 * i));
                 rf.process (v);
                 ex.process (v);
                 StereoPair c = -v;
                 cross.process (c);
-                toOutput (v, c.swapped(), StereoPair { _mm_load_pd (dryPath + 2 * i) }, l, r, i);
+                toOutput (v, c.swapped(), StereoPair::load (dryPath + 2 * i), l, r, i);
             }
         }
         voiceL.storeTo (delayLine1);
@@ -119,15 +119,15 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
             rightB.processRun (voice + 1, modulation[1], voicesRight + 1, 2, n);
             for (int i = 0; i < n; ++i)
             {
-                StereoPair vl = softClipSample (StereoPair { _mm_load_pd (voicesLeft + 2 * i) });
+                StereoPair vl = softClipSample (StereoPair::load (voicesLeft + 2 * i));
                 rfLeft.process (vl);
                 exLeft.process (vl);
-                StereoPair vr = softClipSample (StereoPair { _mm_load_pd (voicesRight + 2 * i) });
+                StereoPair vr = softClipSample (StereoPair::load (voicesRight + 2 * i));
                 rfRight.process (vr);
                 exRight.process (vr);
                 StereoPair c = -StereoPair::rights (vl, vr);
                 cross.process (c);
-                toOutput (StereoPair::lefts (vl, vr), c, StereoPair { _mm_load_pd (dryPath + 2 * i) }, l, r, i);
+                toOutput (StereoPair::lefts (vl, vr), c, StereoPair::load (dryPath + 2 * i), l, r, i);
             }
         }
         leftA.storeTo (delayLine1);
@@ -202,7 +202,7 @@ void DimensionCChorus::renderMono (float* samples, int numSamples)
 
         for (int i = 0; i < n; ++i)
         {
-            StereoPair v = softClipSample (StereoPair { _mm_load_pd (voices + 2 * i) });
+            StereoPair v = softClipSample (StereoPair::load (voices + 2 * i));
             rf.process (v);
             ex.process (v);
             double c = -v.right();

@@ -57,7 +57,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
             StereoPair v = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
             comp.process (v);
             aa.process (v);
-            _mm_store_pd (sides + 2 * i, v.v);
+            v.store (sides + 2 * i);
             centre[i] = (v.right() + v.left()) * 0.5;
             float m[3];
             osc.tick<3> (m);
@@ -72,7 +72,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
 
         for (int i = 0; i < n; ++i)
         {
-            const StereoPair clipped = softClipSample (StereoPair { _mm_load_pd (sides + 2 * i) });
+            const StereoPair clipped = softClipSample (StereoPair::load (sides + 2 * i));
             double L = clipped.left();
             double R = clipped.right();
             double C = softClipSample (centre[i]);
@@ -142,7 +142,7 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
             StereoPair v = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
             comp.process (v);
             aa.process (v);
-            _mm_store_pd (voiceIn + 2 * i, v.v);
+            v.store (voiceIn + 2 * i);
             float m[3];
             osc.tick<3> (m);
             modulation[0][i] = m[0];
@@ -160,10 +160,10 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
         const auto shape = [n] (double* voice, StereoFilter<4>& filter, StereoCompander<Expander251>& expander) {
             for (int i = 0; i < n; ++i)
             {
-                StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+                StereoPair v = softClipSample (StereoPair::load (voice + 2 * i));
                 filter.process (v);
                 expander.process (v);
-                _mm_store_pd (voice + 2 * i, v.v);
+                v.store (voice + 2 * i);
             }
         };
         shape (voiceOut[0], rf1, ex1);
@@ -172,9 +172,9 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
 
         for (int i = 0; i < n; ++i)
         {
-            const StereoPair a { _mm_load_pd (voiceOut[0] + 2 * i) };
-            const StereoPair b { _mm_load_pd (voiceOut[1] + 2 * i) };
-            const StereoPair c { _mm_load_pd (voiceOut[2] + 2 * i) };
+            const StereoPair a = StereoPair::load (voiceOut[0] + 2 * i);
+            const StereoPair b = StereoPair::load (voiceOut[1] + 2 * i);
+            const StereoPair c = StereoPair::load (voiceOut[2] + 2 * i);
             StereoPair y = hpOut.highPass ((b + a) + c);
             StereoPair d = StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i]));
             wet.process (y);

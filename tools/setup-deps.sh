@@ -13,6 +13,7 @@ PKGS="build-essential cmake ninja-build pkg-config
       fst-dev
       clang libclang-rt-14-dev
       groff ghostscript ccache
+      libsimde-dev g++-aarch64-linux-gnu qemu-user-static
       $*"
 missing=""
 for p in $PKGS; do
