@@ -55,13 +55,39 @@ namespace Lanes
 inline double magnitude (double x) { return std::fabs (x); }
 inline StereoPair magnitude (StereoPair x) { return { simde_mm_andnot_pd (simde_mm_set1_pd (-0.0), x.v) }; }
 
+// SSE2's maximum and minimum return their second operand unless the first
+// compares greater (smaller), as the scalar forms below do. Other processors'
+// own instructions (NEON's among them) prefer +0 to -0 and pass a NaN from
+// either side, and SIMDe maps to those, so there the choice is written out as
+// a comparison and a select.
+inline StereoPair selectWhere (simde__m128d mask, StereoPair ifSet, StereoPair otherwise)
+{
+    return { simde_mm_or_pd (simde_mm_and_pd (mask, ifSet.v), simde_mm_andnot_pd (mask, otherwise.v)) };
+}
+
 // x < floor ? floor : x (a NaN passes unchanged)
 inline double raiseTo (double floor, double x) { return x < floor ? floor : x; }
-inline StereoPair raiseTo (double floor, StereoPair x) { return { simde_mm_max_pd (simde_mm_set1_pd (floor), x.v) }; }
+inline StereoPair raiseTo (double floor, StereoPair x)
+{
+#if defined(SIMDE_X86_SSE2_NATIVE)
+    return { simde_mm_max_pd (simde_mm_set1_pd (floor), x.v) };
+#else
+    const StereoPair f = StereoPair::splat (floor);
+    return selectWhere (simde_mm_cmplt_pd (x.v, f.v), f, x);
+#endif
+}
 
 // x > cap ? cap : x (a NaN passes unchanged)
 inline double capAt (double cap, double x) { return x > cap ? cap : x; }
-inline StereoPair capAt (double cap, StereoPair x) { return { simde_mm_min_pd (simde_mm_set1_pd (cap), x.v) }; }
+inline StereoPair capAt (double cap, StereoPair x)
+{
+#if defined(SIMDE_X86_SSE2_NATIVE)
+    return { simde_mm_min_pd (simde_mm_set1_pd (cap), x.v) };
+#else
+    const StereoPair c = StereoPair::splat (cap);
+    return selectWhere (simde_mm_cmpgt_pd (x.v, c.v), c, x);
+#endif
+}
 
 // divisor != 0 ? x / divisor : 0
 inline double divideOrZero (double x, double divisor) { return divisor != 0.0 ? x / divisor : 0.0; }
