@@ -9,6 +9,24 @@ namespace
 constexpr double outputGain = 1.33;
 // Samples per stage run (see renderStereo).
 constexpr int run = 64;
+
+// The output stage of every render path: the wet, cross and dry signals through
+// their gains, the de-emphasis on wet plus dry, the cross signal added before
+// the 10 Hz high-pass, the level, and the gain that restores the emphasis
+// pair's loss.
+template <typename Sample, typename DeEmphasis, typename HighPass>
+inline Sample mixToOutput (Sample w, Sample c, Sample d, SmoothGain& wet, SmoothGain& crossGain, SmoothGain& dry, DeEmphasis& de,
+                           HighPass& hpOut, SmoothGain& level)
+{
+    wet.process (w);
+    crossGain.process (c);
+    dry.process (d);
+    Sample y = w + d;
+    de.process (y);
+    y = hpOut.highPass (y + c);
+    level.process (y);
+    return y * outputGain;
+}
 } // namespace
 
 DimensionCChorus::DimensionCChorus() { constructFrame ("DimensionChorus"); }
@@ -53,19 +71,6 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
         }
     };
 
-    // From the wet, cross and dry pairs to the output.
-    const auto toOutput = [&] (StereoPair w, StereoPair c, StereoPair d, float* l, float* r, int i) {
-        wet.process (w);
-        crossGain.process (c);
-        dry.process (d);
-        StereoPair y = w + d;
-        de.process (y);
-        y = hpOut.highPass (y + c);
-        level.process (y);
-        l[i] = static_cast<float> (y.left() * outputGain);
-        r[i] = static_cast<float> (y.right() * outputGain);
-    };
-
     if (stereoOn)
     {
         // One voice per channel (the right one on the mirrored LFO output); each
@@ -88,7 +93,8 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
                 ex.process (v);
                 StereoPair c = -v;
                 cross.process (c);
-                toOutput (v, c.swapped(), StereoPair::load (dryPath + 2 * i), l, r, i);
+                const StereoPair d = StereoPair::load (dryPath + 2 * i);
+                writeFrame (mixToOutput (v, c.swapped(), d, wet, crossGain, dry, de, hpOut, level), l, r, i);
             }
         }
         voiceL.storeTo (delayLine1);
@@ -127,7 +133,8 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
                 exRight.process (vr);
                 StereoPair c = -StereoPair::rights (vl, vr);
                 cross.process (c);
-                toOutput (StereoPair::lefts (vl, vr), c, StereoPair::load (dryPath + 2 * i), l, r, i);
+                const StereoPair d = StereoPair::load (dryPath + 2 * i);
+                writeFrame (mixToOutput (StereoPair::lefts (vl, vr), c, d, wet, crossGain, dry, de, hpOut, level), l, r, i);
             }
         }
         leftA.storeTo (delayLine1);
@@ -207,16 +214,7 @@ void DimensionCChorus::renderMono (float* samples, int numSamples)
             ex.process (v);
             double c = -v.right();
             cross.process (c);
-            double va = v.left();
-            double d = dryPath[i];
-            wet.process (va);
-            crossGain.process (c);
-            dry.process (d);
-            double y = va + d;
-            de.process (y);
-            y = hpOut.highPass (y + c);
-            level.process (y);
-            s[i] = static_cast<float> (y * outputGain);
+            writeFrame (mixToOutput (v.left(), c, dryPath[i], wet, crossGain, dry, de, hpOut, level), s, i);
         }
     }
 
