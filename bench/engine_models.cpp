@@ -10,25 +10,17 @@
 #include "TriChorus.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace
 {
 constexpr int blockSize = 512;
-
-// The processor renders with flush-to-zero and denormals-are-zero.
-struct FlushDenormals
-{
-    FlushDenormals() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); }
-    ~FlushDenormals() { _mm_setcsr (saved); }
-    unsigned saved;
-};
 
 std::vector<float> testSignal (int size, double phase)
 {
@@ -63,7 +55,8 @@ void setCounters (benchmark::State& state, double sampleRate, const char* label)
 template <typename Model>
 void BM_Model (benchmark::State& state)
 {
-    FlushDenormals flush;
+    // The processor renders with denormals flushed to zero.
+    const juce::ScopedNoDenormals noDenormals;
     const float sampleRate = static_cast<float> (state.range (0));
     const bool stereoPath = state.range (1) != 0;
     const bool stereoOn = state.range (2) != 0;
@@ -98,7 +91,8 @@ void BM_Model (benchmark::State& state)
 template <typename Model>
 void BM_ModelSwitch (benchmark::State& state)
 {
-    FlushDenormals flush;
+    // The processor renders with denormals flushed to zero.
+    const juce::ScopedNoDenormals noDenormals;
     const float sampleRate = static_cast<float> (state.range (0));
     auto model = std::make_unique<Model>();
     prepare (*model, sampleRate, false);

@@ -9,6 +9,21 @@ namespace
 constexpr double wetGain = 1.3;
 // Samples per stage run (see renderStereoVoices).
 constexpr int run = 64;
+
+// The output stage of every render path: voice and dry path through their
+// gains, the voice entering at wetGain, the de-emphasis and 10 Hz high-pass on
+// the sum, then the level.
+template <typename Sample, typename DeEmphasis, typename HighPass>
+inline Sample mixToOutput (Sample voice, Sample dryPath, SmoothGain& wet, SmoothGain& dry, DeEmphasis& de, HighPass& hpOut, SmoothGain& level)
+{
+    wet.process (voice);
+    dry.process (dryPath);
+    Sample y = voice * wetGain + dryPath;
+    de.process (y);
+    y = hpOut.highPass (y);
+    level.process (y);
+    return y;
+}
 } // namespace
 
 CE2Chorus::CE2Chorus() { constructFrame ("CE2Chorus"); }
@@ -58,10 +73,10 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         {
             StereoPair d = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
             pre.process (d);
-            _mm_store_pd (dryPath + 2 * i, d.v);
+            d.store (dryPath + 2 * i);
             comp.process (d);
             aa.process (d);
-            _mm_store_pd (voice + 2 * i, d.v);
+            d.store (voice + 2 * i);
 
             if constexpr (stereoVoices)
             {
@@ -84,18 +99,10 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
 
         for (int i = 0; i < n; ++i)
         {
-            StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+            StereoPair v = softClipSample (StereoPair::load (voice + 2 * i));
             rf.process (v);
             ex.process (v);
-            StereoPair d { _mm_load_pd (dryPath + 2 * i) };
-            wet.process (v);
-            dry.process (d);
-            StereoPair y = v * wetGain + d;
-            de.process (y);
-            y = hpOut.highPass (y);
-            level.process (y);
-            l[i] = static_cast<float> (y.left());
-            r[i] = static_cast<float> (y.right());
+            writeFrame (mixToOutput (v, StereoPair::load (dryPath + 2 * i), wet, dry, de, hpOut, level), l, r, i);
         }
     }
 
@@ -160,14 +167,7 @@ void CE2Chorus::renderMono (float* samples, int numSamples)
             double v = softClipSample (voice[i]);
             rf.process (v);
             ex.process (v);
-            double d = dryPath[i];
-            wet.process (v);
-            dry.process (d);
-            double y = v * wetGain + d;
-            de.process (y);
-            y = hpOut.highPass (y);
-            level.process (y);
-            s[i] = static_cast<float> (y);
+            writeFrame (mixToOutput (v, dryPath[i], wet, dry, de, hpOut, level), s, i);
         }
     }
 

@@ -9,6 +9,24 @@ namespace
 constexpr double outputGain = 1.33;
 // Samples per stage run (see renderStereo).
 constexpr int run = 64;
+
+// The output stage of every render path: the wet, cross and dry signals through
+// their gains, the de-emphasis on wet plus dry, the cross signal added before
+// the 10 Hz high-pass, the level, and the gain that restores the emphasis
+// pair's loss.
+template <typename Sample, typename DeEmphasis, typename HighPass>
+inline Sample mixToOutput (Sample w, Sample c, Sample d, SmoothGain& wet, SmoothGain& crossGain, SmoothGain& dry, DeEmphasis& de,
+                           HighPass& hpOut, SmoothGain& level)
+{
+    wet.process (w);
+    crossGain.process (c);
+    dry.process (d);
+    Sample y = w + d;
+    de.process (y);
+    y = hpOut.highPass (y + c);
+    level.process (y);
+    return y * outputGain;
+}
 } // namespace
 
 DimensionCChorus::DimensionCChorus() { constructFrame ("DimensionChorus"); }
@@ -40,10 +58,10 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
         {
             StereoPair d = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
             pre.process (d);
-            _mm_store_pd (dryPath + 2 * i, d.v);
+            d.store (dryPath + 2 * i);
             comp.process (d);
             aa.process (d);
-            _mm_store_pd (voice + 2 * i, d.v);
+            d.store (voice + 2 * i);
 
             float m[2];
             osc.tick<2> (m);
@@ -51,19 +69,6 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
             modulation[0][i] = static_cast<float> (smooth.left());
             modulation[1][i] = static_cast<float> (smooth.right());
         }
-    };
-
-    // From the wet, cross and dry pairs to the output.
-    const auto toOutput = [&] (StereoPair w, StereoPair c, StereoPair d, float* l, float* r, int i) {
-        wet.process (w);
-        crossGain.process (c);
-        dry.process (d);
-        StereoPair y = w + d;
-        de.process (y);
-        y = hpOut.highPass (y + c);
-        level.process (y);
-        l[i] = static_cast<float> (y.left() * outputGain);
-        r[i] = static_cast<float> (y.right() * outputGain);
     };
 
     if (stereoOn)
@@ -83,12 +88,13 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
             voiceR.processRun (voice + 1, modulation[1], voice + 1, 2, n);
             for (int i = 0; i < n; ++i)
             {
-                StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+                StereoPair v = softClipSample (StereoPair::load (voice + 2 * i));
                 rf.process (v);
                 ex.process (v);
                 StereoPair c = -v;
                 cross.process (c);
-                toOutput (v, c.swapped(), StereoPair { _mm_load_pd (dryPath + 2 * i) }, l, r, i);
+                const StereoPair d = StereoPair::load (dryPath + 2 * i);
+                writeFrame (mixToOutput (v, c.swapped(), d, wet, crossGain, dry, de, hpOut, level), l, r, i);
             }
         }
         voiceL.storeTo (delayLine1);
@@ -119,15 +125,16 @@ void DimensionCChorus::renderStereo (float* left, float* right, int numSamples)
             rightB.processRun (voice + 1, modulation[1], voicesRight + 1, 2, n);
             for (int i = 0; i < n; ++i)
             {
-                StereoPair vl = softClipSample (StereoPair { _mm_load_pd (voicesLeft + 2 * i) });
+                StereoPair vl = softClipSample (StereoPair::load (voicesLeft + 2 * i));
                 rfLeft.process (vl);
                 exLeft.process (vl);
-                StereoPair vr = softClipSample (StereoPair { _mm_load_pd (voicesRight + 2 * i) });
+                StereoPair vr = softClipSample (StereoPair::load (voicesRight + 2 * i));
                 rfRight.process (vr);
                 exRight.process (vr);
                 StereoPair c = -StereoPair::rights (vl, vr);
                 cross.process (c);
-                toOutput (StereoPair::lefts (vl, vr), c, StereoPair { _mm_load_pd (dryPath + 2 * i) }, l, r, i);
+                const StereoPair d = StereoPair::load (dryPath + 2 * i);
+                writeFrame (mixToOutput (StereoPair::lefts (vl, vr), c, d, wet, crossGain, dry, de, hpOut, level), l, r, i);
             }
         }
         leftA.storeTo (delayLine1);
@@ -202,21 +209,12 @@ void DimensionCChorus::renderMono (float* samples, int numSamples)
 
         for (int i = 0; i < n; ++i)
         {
-            StereoPair v = softClipSample (StereoPair { _mm_load_pd (voices + 2 * i) });
+            StereoPair v = softClipSample (StereoPair::load (voices + 2 * i));
             rf.process (v);
             ex.process (v);
             double c = -v.right();
             cross.process (c);
-            double va = v.left();
-            double d = dryPath[i];
-            wet.process (va);
-            crossGain.process (c);
-            dry.process (d);
-            double y = va + d;
-            de.process (y);
-            y = hpOut.highPass (y + c);
-            level.process (y);
-            s[i] = static_cast<float> (y * outputGain);
+            writeFrame (mixToOutput (v.left(), c, dryPath[i], wet, crossGain, dry, de, hpOut, level), s, i);
         }
     }
 

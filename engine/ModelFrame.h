@@ -80,6 +80,15 @@ inline bool isUsableTempo (float bpm) { return std::isfinite (bpm) && bpm > 0.0f
 // enters as silence instead. Finite samples pass unchanged.
 inline double finiteOrSilence (float x) { return std::isfinite (x) ? static_cast<double> (x) : 0.0; }
 
+// Rendered sample frames leave the signal chains through this, rounded to the
+// host's floats.
+inline void writeFrame (double y, float* samples, int i) { samples[i] = static_cast<float> (y); }
+inline void writeFrame (StereoPair y, float* left, float* right, int i)
+{
+    left[i] = static_cast<float> (y.left());
+    right[i] = static_cast<float> (y.right());
+}
+
 template <typename Model>
 class ModelFrame : public ModuleModel
 {

@@ -9,6 +9,19 @@ namespace
 constexpr double wetScale = 0.667;
 // Samples per stage run.
 constexpr int run = 64;
+
+// The output stage of every render path: the wet sum high-passed, wet and dry
+// through their gains, the wet scaled onto the dry, then the level.
+template <typename Sample, typename HighPass>
+inline Sample mixToOutput (Sample wetSum, Sample dryInput, HighPass& hpOut, SmoothGain& wet, SmoothGain& dry, SmoothGain& level)
+{
+    Sample y = hpOut.highPass (wetSum);
+    wet.process (y);
+    dry.process (dryInput);
+    y = y * wetScale + dryInput;
+    level.process (y);
+    return y;
+}
 } // namespace
 
 TriChorus::TriChorus() { constructFrame ("TriChorus"); }
@@ -57,7 +70,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
             StereoPair v = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
             comp.process (v);
             aa.process (v);
-            _mm_store_pd (sides + 2 * i, v.v);
+            v.store (sides + 2 * i);
             centre[i] = (v.right() + v.left()) * 0.5;
             float m[3];
             osc.tick<3> (m);
@@ -72,7 +85,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
 
         for (int i = 0; i < n; ++i)
         {
-            const StereoPair clipped = softClipSample (StereoPair { _mm_load_pd (sides + 2 * i) });
+            const StereoPair clipped = softClipSample (StereoPair::load (sides + 2 * i));
             double L = clipped.left();
             double R = clipped.right();
             double C = softClipSample (centre[i]);
@@ -83,14 +96,8 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
             rf3.process (R);
             ex3.process (R);
 
-            StereoPair y = hpOut.highPass (StereoPair::of (L + C, R + C));
-            StereoPair d = StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i]));
-            wet.process (y);
-            dry.process (d);
-            y = y * wetScale + d;
-            level.process (y);
-            l[i] = static_cast<float> (y.left());
-            r[i] = static_cast<float> (y.right());
+            const StereoPair d = StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i]));
+            writeFrame (mixToOutput (StereoPair::of (L + C, R + C), d, hpOut, wet, dry, level), l, r, i);
         }
     }
 
@@ -142,7 +149,7 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
             StereoPair v = hpIn.highPass (StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i])));
             comp.process (v);
             aa.process (v);
-            _mm_store_pd (voiceIn + 2 * i, v.v);
+            v.store (voiceIn + 2 * i);
             float m[3];
             osc.tick<3> (m);
             modulation[0][i] = m[0];
@@ -160,10 +167,10 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
         const auto shape = [n] (double* voice, StereoFilter<4>& filter, StereoCompander<Expander251>& expander) {
             for (int i = 0; i < n; ++i)
             {
-                StereoPair v = softClipSample (StereoPair { _mm_load_pd (voice + 2 * i) });
+                StereoPair v = softClipSample (StereoPair::load (voice + 2 * i));
                 filter.process (v);
                 expander.process (v);
-                _mm_store_pd (voice + 2 * i, v.v);
+                v.store (voice + 2 * i);
             }
         };
         shape (voiceOut[0], rf1, ex1);
@@ -172,17 +179,11 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
 
         for (int i = 0; i < n; ++i)
         {
-            const StereoPair a { _mm_load_pd (voiceOut[0] + 2 * i) };
-            const StereoPair b { _mm_load_pd (voiceOut[1] + 2 * i) };
-            const StereoPair c { _mm_load_pd (voiceOut[2] + 2 * i) };
-            StereoPair y = hpOut.highPass ((b + a) + c);
-            StereoPair d = StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i]));
-            wet.process (y);
-            dry.process (d);
-            y = y * wetScale + d;
-            level.process (y);
-            l[i] = static_cast<float> (y.left());
-            r[i] = static_cast<float> (y.right());
+            const StereoPair a = StereoPair::load (voiceOut[0] + 2 * i);
+            const StereoPair b = StereoPair::load (voiceOut[1] + 2 * i);
+            const StereoPair c = StereoPair::load (voiceOut[2] + 2 * i);
+            const StereoPair d = StereoPair::of (finiteOrSilence (l[i]), finiteOrSilence (r[i]));
+            writeFrame (mixToOutput ((b + a) + c, d, hpOut, wet, dry, level), l, r, i);
         }
     }
 
@@ -257,14 +258,7 @@ void TriChorus::renderMono (float* samples, int numSamples)
             ex2.process (vb);
             rf3.process (vc);
             ex3.process (vc);
-            double y = hpOut.highPass ((vb + va) + vc);
-
-            double d = finiteOrSilence (s[i]);
-            wet.process (y);
-            dry.process (d);
-            y = y * wetScale + d;
-            level.process (y);
-            s[i] = static_cast<float> (y);
+            writeFrame (mixToOutput ((vb + va) + vc, finiteOrSilence (s[i]), hpOut, wet, dry, level), s, i);
         }
     }
 

@@ -14,6 +14,7 @@ PKGS="build-essential cmake ninja-build pkg-config
       clang libclang-rt-14-dev
       groff ghostscript ccache
       ardour
+      libsimde-dev g++-aarch64-linux-gnu qemu-user-static
       $*"
 missing=""
 for p in $PKGS; do

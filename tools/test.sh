@@ -11,3 +11,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" 
 cmake --build "$BUILD_DIR" -j "$JOBS"
 # One X server for the whole run; tests that need none ignore it.
 tools/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
+# The engine tests again, built for arm64 and run under qemu (ARM64=0 skips).
+if [ "${ARM64:-1}" != 0 ]; then
+    tools/test-arm64.sh
+fi

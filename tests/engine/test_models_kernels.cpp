@@ -49,8 +49,15 @@ TEST (ModelKernels, LaneConditionalsEqualTheScalarOnes)
     {
         const double a = inputs[i], b = inputs[i + 1];
         const StereoPair x = StereoPair::of (a, b);
-        EXPECT_TRUE (sameBits (Lanes::raiseTo (0.25, x).left(), Lanes::raiseTo (0.25, a)));
-        EXPECT_TRUE (sameBits (Lanes::capAt (0.25, x).right(), Lanes::capAt (0.25, b)));
+        // A zero bound meets the zeros of both signs, where a processor's own
+        // minimum and maximum may pick the other zero than the comparison does.
+        for (const double bound : { 0.25, 0.0 })
+        {
+            EXPECT_TRUE (sameBits (Lanes::raiseTo (bound, x).left(), Lanes::raiseTo (bound, a))) << bound << " " << a;
+            EXPECT_TRUE (sameBits (Lanes::raiseTo (bound, x).right(), Lanes::raiseTo (bound, b))) << bound << " " << b;
+            EXPECT_TRUE (sameBits (Lanes::capAt (bound, x).left(), Lanes::capAt (bound, a))) << bound << " " << a;
+            EXPECT_TRUE (sameBits (Lanes::capAt (bound, x).right(), Lanes::capAt (bound, b))) << bound << " " << b;
+        }
         EXPECT_TRUE (sameBits (Lanes::magnitude (x).left(), std::fabs (a)));
         const StereoPair q = Lanes::divideOrZero (StereoPair::splat (0.5), x);
         EXPECT_TRUE (sameBits (q.left(), Lanes::divideOrZero (0.5, a))) << a;

@@ -1,0 +1,14 @@
+#!/bin/sh
+# The engine and its test program cross-built for arm64 (Debian's
+# g++-aarch64-linux-gnu) and run under qemu-user-static through CTest. Among
+# them, the model hashes that must equal the x86-64 table.
+#   ARM64_BUILD_DIR=...  another build folder (default build-arm64)
+set -eu
+cd "$(dirname "$0")/.."
+tools/setup-deps.sh
+BUILD_DIR="${ARM64_BUILD_DIR:-build-arm64}"
+JOBS="${JOBS:-$(nproc)}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/aarch64-linux-gnu.cmake" -DTONVALE_ENGINE_ONLY=ON
+cmake --build "$BUILD_DIR" -j "$JOBS" --target tests_engine
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
