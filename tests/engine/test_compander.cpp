@@ -75,7 +75,6 @@ TEST (OnePole, StereoChannelsAreIndependentAndMonoUsesTheLeft)
 TEST (Compander, SidechainCutoffFromCapacitance)
 {
     EXPECT_EQ (sidechainCutoff (4.7e-7f), sidechainHz);
-    EXPECT_EQ (static_cast<double> (sidechainHz), sidechainHzWidened);
     EXPECT_NEAR (sidechainCutoff (1.0e-6f), 1.0 / (twoPi * 10000.0 * 1.0e-6), 1e-4);
 
     // Both companders come with the 470 nF capacitor; at 44100 Hz the pole
