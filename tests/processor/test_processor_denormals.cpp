@@ -43,26 +43,28 @@ std::vector<NamedState> recursiveStates (Model& model)
 {
     std::vector<NamedState> states;
     int index = 0;
-    auto add = [&] (const char* field, double v) { states.push_back ({ "block " + std::to_string (index) + " " + field, v }); };
+    auto add = [&] (const char* field, double v) {
+        states.push_back ({ "filter block " + std::to_string (index) + ": " + field, v });
+    };
     auto visit = [&] (auto& block) {
         using Block = std::decay_t<decltype (block)>;
         if constexpr (std::is_same_v<Block, OnePole>)
         {
-            add ("stateL", block.stateL);
-            add ("stateR", block.stateR);
+            add ("one-pole stateL", block.stateL);
+            add ("one-pole stateR", block.stateR);
         }
         else if constexpr (std::is_same_v<Block, Compressor251> || std::is_same_v<Block, Expander251>)
         {
-            add ("sidechainL", block.sidechainL);
-            add ("sidechainR", block.sidechainR);
-            add ("pole.stateL", block.pole.stateL);
-            add ("pole.stateR", block.pole.stateR);
+            add ("compander sidechainL", block.sidechainL);
+            add ("compander sidechainR", block.sidechainR);
+            add ("compander pole.stateL", block.pole.stateL);
+            add ("compander pole.stateR", block.pole.stateR);
         }
         else if constexpr (std::is_base_of_v<SZBase, Block>)
         {
             for (int k = 1; k <= Block::order; ++k)
                 for (double v : { block.xL[k], block.yL[k], block.xR[k], block.yR[k] })
-                    add ("history", v);
+                    add ("analog-prototype filter history", v);
         }
         ++index;
     };
