@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ReviewPicture.h"
 #include "UniqueTempFolder.h"
 
 #include <X11/Xlib.h>
@@ -173,13 +174,7 @@ TEST (EditorHosted, OpensWithEveryControlAtItsBounds)
     }, 5000);
     ASSERT_TRUE (shot.isValid());
 
-    const auto shotFile = juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-screenshot.png");
-    {
-        shotFile.deleteFile();
-        juce::FileOutputStream out (shotFile);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
-    }
+    EXPECT_TRUE (writeReviewPicture (shot, juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-screenshot.png")));
 
     // Not blank: the picture varies, and away from the controls it is the background.
     {
