@@ -2,6 +2,7 @@
 // current preset. With 2,000 presets in 100 folders the popup must still open at
 // once (well under 50 ms).
 #include "MorvelOptionMenuTree.h"
+#include "UniqueTempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,9 @@ namespace
 // 10 folders with 9 subfolders each (100 folders), 20 presets in each.
 struct LargePresetTree
 {
-    juce::File base = juce::File::createTempFile ("menuscan");
-    juce::File root = base.getChildFile ("TonvaleQR5172");
+    UniqueTempFolder owned { "tonvale-menuscan" };
+    const juce::File base = owned.get();
+    const juce::File root = base.getChildFile ("TonvaleQR5172");
 
     LargePresetTree()
     {
@@ -23,7 +25,6 @@ struct LargePresetTree
                 fill (folder.getChildFile ("Sub " + juce::String (s)));
         }
     }
-    ~LargePresetTree() { base.deleteRecursively(); }
 
     static void fill (const juce::File& folder)
     {

@@ -83,6 +83,33 @@ void processorOn (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
 }
 
+// Silent blocks long after a signal: the models' states have decayed as far as
+// they will (twenty seconds of silence), which is where denormals would show.
+// To compare with ProcessBlockOn.
+void processorSilenceAfterSignal (benchmark::State& state)
+{
+    Input in;
+    auto p = makeProcessor ((int) state.range (0));
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int b = 0; b < (int) sampleRate / blockSize; ++b)
+    {
+        buffer.makeCopyOf (in.source, true);
+        processLocked (*p, buffer);
+    }
+    for (int b = 0; b < 20 * (int) sampleRate / blockSize; ++b)
+    {
+        buffer.clear();
+        processLocked (*p, buffer);
+    }
+    for (auto _ : state)
+    {
+        buffer.clear();
+        processLocked (*p, buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+}
+
 // A crossfade (Ensemble to Dimension, then back) per iteration. The first block
 // of each also starts the switch (the incoming model is reset and activated):
 // ProcessBlockCrossfade times the blocks after it, ModelSwitchStart that block.
@@ -243,6 +270,7 @@ BENCHMARK (modelAlone<CE2Chorus>)->Name ("ModelAlone/Ensemble");
 BENCHMARK (modelAlone<DimensionCChorus>)->Name ("ModelAlone/Dimension");
 BENCHMARK (modelAlone<TriChorus>)->Name ("ModelAlone/Tribunal");
 BENCHMARK (processorOn)->Name ("ProcessBlockOn")->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (processorSilenceAfterSignal)->Name ("ProcessBlockSilenceAfterSignal")->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (twoModelsAlone)->Name ("TwoModelsAlone/EnsembleAndDimension");
 BENCHMARK_CAPTURE (processorCrossfade, steady, false)->Name ("ProcessBlockCrossfade/EnsembleAndDimension");
 BENCHMARK_CAPTURE (processorCrossfade, start, true)->Name ("ModelSwitchStart/EnsembleToDimension");

@@ -6,36 +6,40 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 class UniqueTempFolder
 {
 public:
+    // Throws when the folder cannot be made: a test given an empty path would
+    // write beside the root of the file system instead (GoogleTest reports the
+    // exception as the test's failure).
     explicit UniqueTempFolder (const char* prefix = "tonvale-test")
     {
         auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
                            .getChildFile (juce::String (prefix) + "-XXXXXX")
                            .getFullPathName()
                            .toStdString();
-        if (::mkdtemp (pattern.data()) != nullptr)
-            folder = juce::File (pattern);
+        if (::mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("cannot create a folder from " + pattern + ": " + std::strerror (errno));
+        folder = juce::File (pattern);
     }
 
     ~UniqueTempFolder()
     {
-        if (folder != juce::File())
-        {
-            folder.setReadOnly (false, true);
-            folder.deleteRecursively();
-        }
+        folder.setReadOnly (false, true);
+        folder.deleteRecursively();
     }
 
     UniqueTempFolder (const UniqueTempFolder&) = delete;
     UniqueTempFolder& operator= (const UniqueTempFolder&) = delete;
 
-    // An empty File when the folder could not be made.
     const juce::File& get() const noexcept { return folder; }
+    // Always true: a folder that could not be made throws instead.
     bool isValid() const noexcept { return folder != juce::File(); }
 
 private:

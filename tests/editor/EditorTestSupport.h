@@ -4,29 +4,16 @@
 #include <juce_core/juce_core.h>
 
 #include "MakerFolders.h"
+#include "UniqueTempFolder.h"
 
 // A private pair of maker folders for one test: the person's documents folder
-// and the common program-data folder both point into a fresh temporary folder,
-// so nothing of the real ~/Documents or /opt is read or written.
+// and the common program-data folder both point into a folder of the test's
+// own, so nothing of the real ~/Documents or /opt is read or written.
 class TempMakerFolders
 {
 public:
-    TempMakerFolders()
-    {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("tonvale-editor-test", "", false);
-        root.createDirectory();
-        user = root.getChildFile ("Documents").getChildFile ("Morvel");
-        common = root.getChildFile ("opt").getChildFile ("Morvel");
-        MakerFolders::overrideRootsForTesting (user, common);
-    }
-
-    ~TempMakerFolders()
-    {
-        MakerFolders::overrideRootsForTesting ({}, {});
-        root.setReadOnly (false, true);
-        root.deleteRecursively();
-    }
+    TempMakerFolders() { MakerFolders::overrideRootsForTesting (user, common); }
+    ~TempMakerFolders() { MakerFolders::overrideRootsForTesting ({}, {}); }
 
     static void writeText (const juce::File& f, const juce::String& text)
     {
@@ -34,7 +21,13 @@ public:
         ASSERT_TRUE (f.replaceWithText (text));
     }
 
-    juce::File root, user, common;
+private:
+    UniqueTempFolder owned { "tonvale-editor-test" };
+
+public:
+    const juce::File root = owned.get();
+    const juce::File user = root.getChildFile ("Documents").getChildFile ("Morvel");
+    const juce::File common = root.getChildFile ("opt").getChildFile ("Morvel");
 };
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -99,6 +99,29 @@ TEST_F (EditorPresetTest, TheLoadedNameStaysUnmarkedThroughEchoesOfTheLoad)
     EXPECT_EQ (shownName(), "B*");
 }
 
+TEST_F (EditorPresetTest, EchoesOfALoadAreForgivenForExactlyThreeTicks)
+{
+    // The tick that sees the load re-shows the preset and is the first of three
+    // follow-ups; a host echoing the loaded values back on any of those ticks
+    // leaves no mark, an echo on a later tick does.
+    for (int echoTick = 1; echoTick <= 5; ++echoTick)
+    {
+        SCOPED_TRACE ("echo on tick " + juce::String (echoTick));
+        menu().selectItem (2);
+        menu().onTextChange(); // loads B
+        for (int tick = 1; tick <= echoTick; ++tick)
+        {
+            if (tick == echoTick)
+            {
+                setParam (P::depthIndex, 0.5f); // B's own value, sent back
+                ASSERT_TRUE (processor->parametersChanged.load());
+            }
+            ticks (1);
+        }
+        EXPECT_EQ (shownName(), juce::String (echoTick <= 3 ? "B" : "B*"));
+    }
+}
+
 TEST_F (EditorPresetTest, NoPresetListedReloadsTheCurrentPath)
 {
     for (const auto& f : MakerFolders::presetsFolder().findChildFiles (juce::File::findFiles, false))
@@ -310,6 +333,79 @@ protected:
 
     juce::StringArray opened;
 };
+
+// The popup menu open on the screen, if any: JUCE's menu window, named "menu".
+juce::Component* openMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+            return c;
+    return nullptr;
+}
+
+// What the open menu shows, read item by item as a screen reader reads it:
+// the text, " disabled" when it cannot be chosen, " ticked", and "----" for a
+// separator; each line ends with the item's height in brackets.
+juce::StringArray describeMenuWindow (juce::Component& window)
+{
+    juce::StringArray lines;
+    for (auto* item : window.getChildren())
+    {
+        juce::String line = "----";
+        if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle().isNotEmpty())
+        {
+            line = handler->getTitle();
+            if (! handler->getActions().contains (juce::AccessibilityActionType::press))
+                line << " disabled";
+            if (handler->getCurrentState().isChecked())
+                line << " ticked";
+        }
+        lines.add (line + " [" + juce::String (item->getHeight()) + "]");
+    }
+    return lines;
+}
+
+// Runs action once the popup menu is on the screen (from inside the menu's
+// modal loop); dismisses the menu if it never comes or action leaves it open.
+class WhenMenuOpens : private juce::Timer
+{
+public:
+    explicit WhenMenuOpens (std::function<void (juce::Component&)> a) : action (std::move (a)) { startTimer (10); }
+    ~WhenMenuOpens() override { stopTimer(); }
+    bool ran = false;
+
+private:
+    void timerCallback() override
+    {
+        waited += 10;
+        if (auto* window = openMenuWindow(); window != nullptr && ! ran && window->getNumChildComponents() > 0)
+        {
+            ran = true;
+            action (*window);
+        }
+        if (ran || waited > 5000)
+        {
+            stopTimer();
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+    }
+
+    std::function<void (juce::Component&)> action;
+    int waited = 0;
+};
+
+// Chooses the item with the given text in an open menu, as a screen reader does.
+void choose (juce::Component& window, const juce::String& text)
+{
+    for (auto* item : window.getChildren())
+        if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+        {
+            handler->getActions().invoke (juce::AccessibilityActionType::press);
+            return;
+        }
+    ADD_FAILURE() << "no item " << text;
+}
 } // namespace
 
 TEST_F (EditorOptionsTest, SavePresetAsksBeforeOverwritingAFileInsideThePresetsFolder)
@@ -430,6 +526,77 @@ TEST_F (EditorOptionsTest, DismissingTheOptionsMenuDoesNothing)
         {
             EXPECT_FALSE (c->isVisible()) << c->getName();
         }
+    }
+}
+
+TEST_F (EditorOptionsTest, TheOptionsMenuShowsItsFiveItemsInOrderAtTheButton)
+{
+    openEditor();
+    juce::StringArray shown;
+    juce::Rectangle<int> menuBounds;
+    WhenMenuOpens reader ([&] (juce::Component& window) {
+        shown = describeMenuWindow (window);
+        menuBounds = window.getScreenBounds();
+    });
+    SyntheticMouse (*editor).click (centreOf ("fileButton_"));
+    ASSERT_TRUE (reader.ran) << "no menu opened";
+
+    // Every item can be chosen and none is ticked; 20 pixels an item, half
+    // that a separator; no title, no submenu, nothing else.
+    const juce::StringArray expected { "Save Preset [20]", "Save Preset As... [20]", "---- [10]",
+                                       "Go to Preset Folder... [20]", "---- [10]", "User Manual [20]",
+                                       "---- [10]", "Morvel Website [20]" };
+    EXPECT_EQ (shown, expected) << shown.joinIntoString (" | ");
+
+    // It opens at the button: against its lower or upper edge, overlapping it sideways.
+    const auto button = child ("fileButton_")->getScreenBounds();
+    const bool below = std::abs (menuBounds.getY() - button.getBottom()) <= 4;
+    const bool above = std::abs (menuBounds.getBottom() - button.getY()) <= 4;
+    EXPECT_TRUE (below || above) << "menu " << menuBounds.toString() << ", button " << button.toString();
+    EXPECT_TRUE (menuBounds.getHorizontalRange().intersects (button.getHorizontalRange()))
+        << "menu " << menuBounds.toString() << ", button " << button.toString();
+}
+
+TEST_F (EditorOptionsTest, EachOptionsMenuItemDoesItsOwnCommand)
+{
+    // The current preset has a file, so "Save Preset" asks to overwrite it
+    // while "Save Preset As..." opens the browser.
+    writePreset ("A.qlpt", {});
+    processor->setCurrentPresetPath ("A.qlpt");
+    const auto presets = MakerFolders::presetsFolder();
+
+    struct Case
+    {
+        const char* text;
+        const char* visiblePanel; // nullptr: none
+        juce::String opens;       // what the desktop is asked to open ("" nothing)
+    };
+    const Case cases[] = {
+        { "Save Preset", "overwritePresetComponent_", {} },
+        { "Save Preset As...", "savePresetBrowser_", {} },
+        { "Go to Preset Folder...", nullptr, presets.getFullPathName() },
+        { "User Manual", "alert_", {} }, // no manual installed
+        { "Morvel Website", nullptr, ProjectSettings::websiteAddress },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        opened.clear();
+        openEditor();
+        WhenMenuOpens chooser ([&] (juce::Component& window) { choose (window, c.text); });
+        SyntheticMouse (*editor).click (centreOf ("fileButton_"));
+        ASSERT_TRUE (chooser.ran);
+
+        for (const char* panel : { "overwritePresetComponent_", "savePresetBrowser_", "alert_", "aboutContainer_" })
+            EXPECT_EQ (child (panel)->isVisible(), c.visiblePanel != nullptr && juce::String (panel) == c.visiblePanel) << panel;
+        if (c.opens.isEmpty())
+            EXPECT_TRUE (opened.isEmpty()) << opened.joinIntoString (", ");
+        else
+        {
+            ASSERT_EQ (opened.size(), 1);
+            EXPECT_TRUE (opened[0].startsWith (c.opens)) << opened[0];
+        }
+        closeEditor();
     }
 }
 

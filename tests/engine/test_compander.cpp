@@ -8,6 +8,13 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586;
 
+// The design's own numbers, written out rather than taken from the code, so
+// that a change to the code's constants fails here.
+constexpr double compressorFloor = 0.0039809998124837875; // 0.003981f
+constexpr double expanderCap = 251.19316101074219;        // 251.19316f
+constexpr float sidechainHz = 33.862751f;                 // 1 / (470 nF x 2 pi 10 kOhm), in float
+constexpr double sidechainHzWidened = 33.86275100708008;
+
 template <typename Block>
 Block designed (float rate)
 {
@@ -67,12 +74,19 @@ TEST (OnePole, StereoChannelsAreIndependentAndMonoUsesTheLeft)
 
 TEST (Compander, SidechainCutoffFromCapacitance)
 {
-    EXPECT_EQ (sidechainCutoff (4.7e-7f), 33.862751f);
+    EXPECT_EQ (sidechainCutoff (4.7e-7f), sidechainHz);
     EXPECT_NEAR (sidechainCutoff (1.0e-6f), 1.0 / (twoPi * 10000.0 * 1.0e-6), 1e-4);
 
+    // Both companders come with the 470 nF capacitor; at 44100 Hz the pole
+    // keeps about 0.995187 of its state per sample.
     Compressor251 compressor = designed<Compressor251> (44100.0f);
-    EXPECT_EQ (compressor.pole.cutoff, 33.862751f);
-    EXPECT_NEAR (compressor.pole.b0, 1.0 - std::exp (-twoPi * 33.86275100708008 / 44100.0), 1e-15);
+    Expander251 defaultExpander = designed<Expander251> (44100.0f);
+    for (const OnePole* pole : { &compressor.pole, &defaultExpander.pole })
+    {
+        EXPECT_EQ (pole->cutoff, sidechainHz);
+        EXPECT_NEAR (pole->b0, 1.0 - std::exp (-twoPi * sidechainHzWidened / 44100.0), 1e-15);
+        EXPECT_NEAR (-pole->a1, 0.995187, 5e-7);
+    }
 
     Expander251 expander;
     expander.setCapacitance (1.0e-6f);
@@ -95,8 +109,8 @@ TEST (Compander, StaticCurves)
         { 0.25, 0.5, 0.0625 },
         { 4.0, 2.0, 16.0 },
         { -0.09, -0.3, -0.0081 },
-        { 1e-6, 1e-6 / Compressor251::sidechainFloor, 1e-12 },  // below the compressor's floor
-        { 300.0, std::sqrt (300.0), 300.0 * Expander251::sidechainCap }, // above the expander's cap
+        { 1e-6, 1e-6 / compressorFloor, 1e-12 },          // below the compressor's floor
+        { 300.0, std::sqrt (300.0), 300.0 * expanderCap }, // above the expander's cap
     };
     for (const auto& c : cases)
     {
@@ -139,7 +153,7 @@ TEST (Compander, FirstOutputsAfterClear)
 {
     auto compressor = designed<Compressor251> (44100.0f);
     auto expander = designed<Expander251> (44100.0f);
-    const double p = std::exp (-twoPi * 33.86275100708008 / 44100.0);
+    const double p = std::exp (-twoPi * sidechainHzWidened / 44100.0);
 
     double c = 0.01;
     compressor.processMono (c);
@@ -150,7 +164,7 @@ TEST (Compander, FirstOutputsAfterClear)
         expander.clear();
         double e = x;
         expander.processMono (e);
-        EXPECT_NEAR (e, x * (1.0 - p) * std::min (x, Expander251::sidechainCap), 1e-9 * e);
+        EXPECT_NEAR (e, x * (1.0 - p) * std::min (x, expanderCap), 1e-9 * e);
     }
 }
 
@@ -162,9 +176,15 @@ TEST (Compander, SilenceKeepsTheCompressorSidechainAtItsFloor)
         double l = 0.0, r = 0.0;
         compressor.processStereo (l, r);
         ASSERT_EQ (l, 0.0);
-        ASSERT_GE (compressor.pole.stateL, Compressor251::sidechainFloor * (1.0 - 1e-12));
+        ASSERT_GE (compressor.pole.stateL, compressorFloor * (1.0 - 1e-12));
     }
-    EXPECT_NEAR (compressor.pole.stateL, Compressor251::sidechainFloor, 1e-12);
+    EXPECT_NEAR (compressor.pole.stateL, compressorFloor, 1e-12 * compressorFloor);
+
+    // So the gain of a settled side-chain is bounded at 1 / floor, about 251.19.
+    double x = 1e-3;
+    compressor.processMono (x);
+    EXPECT_NEAR (x, 1e-3 / compressorFloor, 1e-9 * x);
+    EXPECT_NEAR (x / 1e-3, 251.19, 0.005);
 }
 
 TEST (Compander, MonoContinuesTheLeftChannelOnly)
@@ -235,5 +255,5 @@ TEST (Compander, ClearAndInitialiseTouchWhatTheyShould)
     EXPECT_EQ (compressor.pole.b0, 0.0);
     EXPECT_EQ (compressor.pole.a1, 0.0);
     EXPECT_EQ (compressor.pole.stateL, state);
-    EXPECT_EQ (compressor.pole.cutoff, 33.862751f);
+    EXPECT_EQ (compressor.pole.cutoff, sidechainHz);
 }

@@ -6,6 +6,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ReviewPicture.h"
+#include "UniqueTempFolder.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
@@ -15,7 +18,7 @@
 namespace
 {
 // The module's editor writes its settings and copies factory presets under the
-// person's documents folder: point HOME at a temporary folder for the test.
+// person's documents folder: point HOME at a folder of the test's own.
 class TemporaryHome
 {
 public:
@@ -23,9 +26,6 @@ public:
     {
         if (const char* h = std::getenv ("HOME"))
             oldHome = h;
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("tonvale-hosted-home", "", false);
-        folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
@@ -33,13 +33,16 @@ public:
     {
         if (oldHome.isNotEmpty())
             setenv ("HOME", oldHome.toRawUTF8(), 1);
-        folder.deleteRecursively();
+        else
+            unsetenv ("HOME");
     }
 
-    juce::File folder;
-
 private:
+    UniqueTempFolder owned { "tonvale-hosted-home" };
     juce::String oldHome;
+
+public:
+    const juce::File folder = owned.get();
 };
 
 // A screenshot of part of the X screen. JUCE loads libX11 at run time, so does this.
@@ -171,13 +174,7 @@ TEST (EditorHosted, OpensWithEveryControlAtItsBounds)
     }, 5000);
     ASSERT_TRUE (shot.isValid());
 
-    const auto shotFile = juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-screenshot.png");
-    {
-        shotFile.deleteFile();
-        juce::FileOutputStream out (shotFile);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
-    }
+    EXPECT_TRUE (writeReviewPicture (shot, juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-screenshot.png")));
 
     // Not blank: the picture varies, and away from the controls it is the background.
     {

@@ -7,6 +7,7 @@
 #include "MorvelButtons.h"
 #include "MorvelKnob.h"
 #include "MorvelVerticalSwitchJ5.h"
+#include "ReviewPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -270,25 +271,11 @@ TEST (ControlSheet, WritesAPictureOfEveryControlInSeveralStates)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
-    const auto file = juce::File (TONVALE_BINARY_DIR).getChildFile ("control-sheet.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat format;
-        ASSERT_TRUE (format.writeImageToStream (sheet, out));
-    }
-    const auto back = juce::ImageFileFormat::loadFrom (file);
-    EXPECT_EQ (back.getBounds(), sheet.getBounds());
+    const juce::File buildFolder (TONVALE_BINARY_DIR);
+    EXPECT_TRUE (writeReviewPicture (sheet, buildFolder.getChildFile ("control-sheet.png")));
 
     // The face alone at 100 %, for a closer look.
-    const auto faceFile = juce::File (TONVALE_BINARY_DIR).getChildFile ("control-face.png");
-    faceFile.deleteFile();
-    {
-        juce::FileOutputStream out (faceFile);
-        juce::PNGImageFormat format;
-        ASSERT_TRUE (out.openedOk() && format.writeImageToStream (faceA, out));
-    }
+    EXPECT_TRUE (writeReviewPicture (faceA, buildFolder.getChildFile ("control-face.png")));
 
     // The panels at 100 %.
     {
@@ -300,11 +287,7 @@ TEST (ControlSheet, WritesAPictureOfEveryControlInSeveralStates)
             g.drawImageAt (browserPanel(), 16 + 341, 16);
             g.drawImageAt (aboutPanel (faceA), 16 + 2 * 341, 16);
         }
-        const auto panelsFile = juce::File (TONVALE_BINARY_DIR).getChildFile ("control-panels.png");
-        panelsFile.deleteFile();
-        juce::FileOutputStream out (panelsFile);
-        juce::PNGImageFormat format;
-        ASSERT_TRUE (out.openedOk() && format.writeImageToStream (panels, out));
+        EXPECT_TRUE (writeReviewPicture (panels, buildFolder.getChildFile ("control-panels.png")));
     }
 
     // The header and the lever three times larger, to judge the small legends.
@@ -315,11 +298,7 @@ TEST (ControlSheet, WritesAPictureOfEveryControlInSeveralStates)
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImage (faceA, 0, 0, 325 * 3, 230 * 3, 0, 0, 325, 230);
         }
-        const auto zoomFile = juce::File (TONVALE_BINARY_DIR).getChildFile ("control-face-zoom.png");
-        zoomFile.deleteFile();
-        juce::FileOutputStream out (zoomFile);
-        juce::PNGImageFormat format;
-        ASSERT_TRUE (out.openedOk() && format.writeImageToStream (zoom, out));
+        EXPECT_TRUE (writeReviewPicture (zoom, buildFolder.getChildFile ("control-face-zoom.png")));
     }
 
     // The faces differ where the states differ (the footswitch LED) and agree

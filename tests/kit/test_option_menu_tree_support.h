@@ -4,20 +4,25 @@
 // tree, a press without a real mouse, and a look into popup menus.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "UniqueTempFolder.h"
+
 #include <functional>
 #include <vector>
 
 namespace menutest
 {
-// A temporary folder that holds the root "TonvaleQR5172" and whatever a test
-// puts beside it; removed with everything in it.
+// A folder of the test's own that holds the root "TonvaleQR5172" and whatever
+// a test puts beside it; removed with everything in it.
 struct TempTree
 {
-    juce::File base = juce::File::createTempFile ("menutree");
-    juce::File root = base.getChildFile ("TonvaleQR5172");
+private:
+    UniqueTempFolder owned { "tonvale-menutree" };
+
+public:
+    const juce::File base = owned.get();
+    const juce::File root = base.getChildFile ("TonvaleQR5172");
 
     TempTree() { root.createDirectory(); }
-    ~TempTree() { base.deleteRecursively (false); }
 
     // Creates a file below root from a path with '/' separators.
     juce::File file (const juce::String& relative, const juce::String& text = "x") const

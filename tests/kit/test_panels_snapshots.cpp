@@ -11,6 +11,7 @@
 #include "MorvelSplashScreen.h"
 #include "PluginProcessor.h"
 #include "ProjectSettings.h"
+#include "ReviewPicture.h"
 #include "test_panels_support.h"
 
 using namespace panels_test;
@@ -36,16 +37,9 @@ protected:
         }
 
         const auto folder = juce::File (TONVALE_BINARY_DIR).getChildFile ("panel-snapshots");
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        {
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
-        }
-        const auto back = juce::ImageFileFormat::loadFrom (file);
-        EXPECT_EQ (back.getBounds(), picture.getBounds()) << name;
+        folder.createDirectory();
+        ASSERT_TRUE (folder.isDirectory());
+        EXPECT_TRUE (writeReviewPicture (picture, folder.getChildFile (name + ".png"))) << name;
     }
 
     static void fillPresets (const juce::File& presets)

@@ -9,32 +9,31 @@
 #include <functional>
 
 #include "MakerFolders.h"
+#include "UniqueTempFolder.h"
 
 namespace panels_test
 {
-// The maker folders of one test in a fresh temporary folder, with the presets
+// The maker folders of one test in a folder of its own, with the presets
 // folder created; nothing of the person's own folders is touched.
 struct Folders
 {
     Folders()
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("tonvale-panels-test", "", false);
-        root.createDirectory();
-        user = root.getChildFile ("Documents").getChildFile ("Morvel");
-        common = root.getChildFile ("opt").getChildFile ("Morvel");
         MakerFolders::overrideRootsForTesting (user, common);
         presets = MakerFolders::presetsFolder();
         presets.createDirectory();
     }
 
-    ~Folders()
-    {
-        MakerFolders::overrideRootsForTesting ({}, {});
-        root.deleteRecursively();
-    }
+    ~Folders() { MakerFolders::overrideRootsForTesting ({}, {}); }
 
-    juce::File root, user, common, presets;
+private:
+    UniqueTempFolder owned { "tonvale-panels-test" };
+
+public:
+    const juce::File root = owned.get();
+    const juce::File user = root.getChildFile ("Documents").getChildFile ("Morvel");
+    const juce::File common = root.getChildFile ("opt").getChildFile ("Morvel");
+    juce::File presets;
 };
 
 // A direct child by component name and type; null when there is none.

@@ -3,6 +3,7 @@
 #include "ProcessorTestSupport.h"
 #include "MakerFolders.h"
 #include "PresetPaths.h"
+#include "UniqueTempFolder.h"
 
 using namespace ProcessorTest;
 using P = TonvaleQR5172AudioProcessor;
@@ -294,7 +295,8 @@ TEST (PatchXml, StateReadingRules)
 
 TEST (PatchXml, PresetPathsFromHostStateStayDataAndNeverResolveOutside)
 {
-    const auto base = juce::File::createTempFile ("makerfolders");
+    const UniqueTempFolder temp ("tonvale-makerfolders");
+    const auto base = temp.get();
     MakerFolders::overrideRootsForTesting (base.getChildFile ("user"), base.getChildFile ("common"));
     const auto folder = MakerFolders::presetsFolder();
 
@@ -316,7 +318,6 @@ TEST (PatchXml, PresetPathsFromHostStateStayDataAndNeverResolveOutside)
     EXPECT_EQ (again.programs[0].presetPath[0], "..\\..\\..\\etc\\passwd");
 
     MakerFolders::overrideRootsForTesting ({}, {});
-    base.deleteRecursively();
 }
 
 TEST (PatchXml, HostStateThatIsNotOursChangesNothing)

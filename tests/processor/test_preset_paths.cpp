@@ -1,15 +1,17 @@
 #include "PresetPaths.h"
 
+#include "UniqueTempFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
 struct TempRoot
 {
-    juce::File base = juce::File::createTempFile ("presetpaths");
-    juce::File root = base.getChildFile ("TonvaleQR5172");
+    UniqueTempFolder owned { "tonvale-presetpaths" };
+    const juce::File base = owned.get();
+    const juce::File root = base.getChildFile ("TonvaleQR5172");
     TempRoot() { root.createDirectory(); }
-    ~TempRoot() { base.deleteRecursively(); }
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "MakerFolders.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "UniqueTempFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,9 +84,8 @@ int main (int argc, char** argv)
     const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("tonvale-editor-bench", "", false);
-    root.createDirectory();
+    const UniqueTempFolder folder ("tonvale-editor-bench");
+    const auto& root = folder.get();
     MakerFolders::overrideRootsForTesting (root.getChildFile ("Documents/Morvel"), root.getChildFile ("opt/Morvel"));
     makePresets (MakerFolders::presetsFolder(), 100, 20);
 
@@ -183,6 +183,5 @@ int main (int argc, char** argv)
     }
 
     MakerFolders::overrideRootsForTesting ({}, {});
-    root.deleteRecursively();
     return 0;
 }
