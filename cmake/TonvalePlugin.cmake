@@ -42,7 +42,11 @@ target_link_libraries(TonvaleQR5172
         tonvale_juce_config
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags)
+        juce::juce_recommended_lto_flags
+        # The code compiled at the modules' link is JUCE's alone (ours comes
+        # as plain objects): spread over the machine's cores, with JUCE's
+        # warnings off as at its compile.
+        "$<$<CONFIG:Release>:-flto=auto;-w>")
 
 if(TARGET TonvaleQR5172_VST)
     # Hosts list the module by its file name: TonvaleQR5172.so, not libTonvaleQR5172.so.
