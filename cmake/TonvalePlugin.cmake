@@ -1,4 +1,5 @@
-# The plug-in modules: thin wrappers around tonvale_shared.
+# The plug-in modules: thin wrappers around the plug-in's entry points
+# (tonvale_plugin_entry), which bring tonvale_shared.
 #
 # The 2.4-interface module is built with FST (Debian's fst-dev), an independent
 # re-implementation of that interface under the GPL-3+, which makes that module
@@ -25,7 +26,6 @@ juce_add_plugin(TonvaleQR5172
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-target_sources(TonvaleQR5172 PRIVATE "${PROJECT_SOURCE_DIR}/cmake/PluginModule.cpp")
 # Parameters addressed by index, synchronous menus, no web browser or curl:
 # tonvale_juce_config sets those for every JUCE compile in the tree. The VST3
 # client does not take over a 2.4-interface plug-in's state (that would need
@@ -39,13 +39,17 @@ target_compile_definitions(TonvaleQR5172 PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0)
 target_link_libraries(TonvaleQR5172
     PRIVATE
-        tonvale_shared
+        tonvale_plugin_entry
         juce::juce_audio_utils
         juce::juce_gui_extra
         tonvale_juce_config
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags)
+        juce::juce_recommended_lto_flags
+        # The code compiled at the modules' link is JUCE's alone (ours comes
+        # as plain objects): spread over the machine's cores, with JUCE's
+        # warnings off as at its compile.
+        "$<$<CONFIG:Release>:-flto=auto;-w>")
 
 if(TARGET TonvaleQR5172_VST)
     # Hosts list the module by its file name: TonvaleQR5172.so, not libTonvaleQR5172.so.

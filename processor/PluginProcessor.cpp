@@ -139,8 +139,3 @@ juce::int32 TonvaleQR5172AudioProcessor::getAAXPluginIDForMainBusConfig (const j
         return base + 1;
     return base;
 }
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TonvaleQR5172AudioProcessor();
-}

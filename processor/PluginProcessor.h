@@ -89,7 +89,7 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
-    juce::AudioProcessorEditor* createEditor() override; // ProcessorEditorFactory.cpp
+    juce::AudioProcessorEditor* createEditor() override; // cmake/PluginModule.cpp
     bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -272,4 +272,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonvaleQR5172AudioProcessor)
 };
 
+// The plug-in's entry point, defined with createEditor in cmake/PluginModule.cpp.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

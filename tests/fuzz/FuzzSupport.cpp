@@ -3,8 +3,10 @@
 
 #include <cmath>
 
-// The fuzzers link the processor without the editor, which is never opened here.
-__attribute__ ((weak)) juce::AudioProcessorEditor* TonvaleQR5172AudioProcessor::createEditor() { return nullptr; }
+// The fuzzers link the processor without the editor or the plug-in's entry
+// points, so they give the processor an editor factory of their own; no editor
+// is ever opened here.
+juce::AudioProcessorEditor* TonvaleQR5172AudioProcessor::createEditor() { return nullptr; }
 
 namespace Fuzz
 {
