@@ -3,6 +3,8 @@
 // Helpers for the tests of the patch XML and the host state.
 #include "ProcessorTestSupport.h"
 
+#include <cstring>
+
 namespace ProcessorTest
 {
 inline juce::MemoryBlock wrapped (const juce::XmlElement& xml)
@@ -35,6 +37,41 @@ inline juce::MemoryBlock stateOf (juce::AudioProcessor& p)
     p.getStateInformation (block);
     return block;
 }
+
+// Everything a state load may change, read straight from the processor (quicker
+// than writing the state, and exact to the bit): the program table, the
+// current program and what the parameters read.
+struct ProgramTable
+{
+    std::vector<float> values, parameters;
+    std::vector<int> channels;
+    juce::StringArray paths;
+    int current = -1;
+
+    explicit ProgramTable (TonvaleQR5172AudioProcessor& p)
+        : parameters (parameterValues (p)), current (p.getCurrentProgram())
+    {
+        for (auto& slot : p.programs)
+        {
+            channels.push_back (slot.activeChannel.load());
+            for (int c = 0; c < 2; ++c)
+            {
+                paths.add (slot.presetPath[c]);
+                for (auto& v : slot.values[c])
+                    values.push_back (v.load());
+            }
+        }
+    }
+
+    bool operator== (const ProgramTable& o) const
+    {
+        auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b)
+        { return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0; };
+        return sameBits (values, o.values) && sameBits (parameters, o.parameters) && channels == o.channels
+               && paths == o.paths && current == o.current;
+    }
+    bool operator!= (const ProgramTable& o) const { return ! operator== (o); }
+};
 
 // The preset file as the preset menu writes it.
 inline juce::String presetFileText (const juce::XmlElement& xml)

@@ -182,8 +182,16 @@ TEST (OutsideXml, HostStateCutAtAnyLengthLoadsWholeOrNotAtAll)
     auto p = makePrepared();
     fillDistinctPrograms (*p, 8, "Mine ");
     p->setCurrentProgram (9);
-    const auto before = stateOf (*p);
-    ASSERT_NE (before, full);
+    const auto beforeState = stateOf (*p);
+    const ProgramTable before (*p);
+    ASSERT_NE (beforeState, full);
+
+    // What the whole state gives, loaded over the same start.
+    ASSERT_EQ (p->restoreState (full.getData(), (int) full.getSize()), stateLoaded);
+    const ProgramTable whole (*p);
+    EXPECT_EQ (stateOf (*p), full);
+    ASSERT_EQ (p->restoreState (beforeState.getData(), (int) beforeState.getSize()), stateLoaded);
+    ASSERT_EQ (ProgramTable (*p), before);
 
     // The text is complete from the end of the root's closing tag on.
     const auto text = juce::String::fromUTF8 (bytes + 8, (int) full.getSize() - 8);
@@ -194,7 +202,7 @@ TEST (OutsideXml, HostStateCutAtAnyLengthLoadsWholeOrNotAtAll)
     {
         const juce::MemoryBlock cut (bytes, (size_t) n);
         const auto result = p->restoreState (cut.getData(), n);
-        const auto after = stateOf (*p);
+        const ProgramTable after (*p);
         if (after == before)
         {
             EXPECT_EQ (result, invalidPatch) << n;
@@ -203,11 +211,11 @@ TEST (OutsideXml, HostStateCutAtAnyLengthLoadsWholeOrNotAtAll)
         }
         ++numLoaded;
         EXPECT_EQ (result, stateLoaded) << n;
-        ASSERT_EQ (after, full) << "cut at " << n << " loaded in part";
-        EXPECT_EQ (p->getCurrentProgram(), 6);
-        ASSERT_EQ (p->restoreState (before.getData(), (int) before.getSize()), stateLoaded);
+        ASSERT_TRUE (after == whole) << "cut at " << n << " loaded in part";
+        ASSERT_EQ (p->restoreState (beforeState.getData(), (int) beforeState.getSize()), stateLoaded);
     }
     EXPECT_EQ (numLoaded, (int) full.getSize() + 1 - complete);
+    EXPECT_EQ (stateOf (*p), beforeState);
 }
 
 TEST (OutsideXml, PresetFileCutAtAnyLengthLoadsWholeOrNotAtAll)
