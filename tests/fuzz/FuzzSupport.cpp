@@ -201,7 +201,10 @@ void checkAllOrNothing (Processor& p, const Snapshot& before, int result, const 
         return;
     require (fresh.restoreState (before.state.getData(), (int) before.state.getSize()) == stateLoaded);
     require (load (fresh) == result);
-    require (snapshot (fresh) == after);
+    // The state alone: the table may hold more digits than a state carries, and
+    // JUCE rounds those to the parameter's interval otherwise than the writer
+    // rounds them to five decimals.
+    require (snapshot (fresh).state == after.state);
 }
 
 void writeGeneratedSeeds (const char* kind)

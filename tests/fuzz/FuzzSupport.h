@@ -46,8 +46,9 @@ Snapshot snapshot (Processor& p);
 //   test thinks of it;
 // - a fresh processor running the same load on the same input gives the same
 //   result (whether a load applies depends on the input alone);
-// - p is byte-identical to before, or equal to a fresh processor that starts
-//   from the same state and runs the same load on the same input in one piece.
+// - p is byte-identical to before, or saves the same state as a fresh
+//   processor that starts from the same state and runs the same load on the
+//   same input in one piece.
 void checkAllOrNothing (Processor& p, const Snapshot& before, int result, const juce::String& text,
                         const std::function<int (Processor&)>& load);
 
