@@ -36,9 +36,9 @@ std::unique_ptr<juce::XmlElement> parseLocalXml (const juce::File& file, juce::i
     if (! XmlTextChecks::isAcceptable (text) || text.containsIgnoreCase ("<!ENTITY"))
         return nullptr;
 
-    // Parsed from text (no input source), so no external entity can be opened.
-    juce::XmlDocument doc (text);
-    return doc.getDocumentElement();
+    // Parsed from text (no input source), so no external entity can be opened;
+    // a file cut short or nested without bound reads as no file.
+    return XmlTextChecks::parseOutsideText (text);
 }
 
 bool readFactoryPresetsCopied (const juce::File& file)

@@ -51,8 +51,9 @@ int roundHalfToEven (float v) noexcept
 // The element inside JUCE's binary XML container (what copyXmlToBinary writes:
 // a magic number, the text's length, the text), read as getXmlFromBinary
 // reads it, but checked first: JUCE's parser steps over the terminator after
-// a truncated UTF-8 sequence and reads past the text, and it expands the
-// entities of a document type, which no state of ours carries.
+// a truncated UTF-8 sequence and reads past the text, and the text itself
+// passes the checks on all outside XML (a state cut short or nested without
+// bound is refused whole, never loaded in part).
 std::unique_ptr<juce::XmlElement> xmlFromContainer (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magicXmlNumber = 0x21324356;
@@ -66,10 +67,7 @@ std::unique_ptr<juce::XmlElement> xmlFromContainer (const void* data, int sizeIn
     const int numBytes = std::min (sizeInBytes - 8, length);
     if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
         return nullptr;
-    const auto xmlText = juce::String::fromUTF8 (text, numBytes);
-    if (! XmlTextChecks::isAcceptable (xmlText))
-        return nullptr;
-    return juce::parseXML (xmlText);
+    return XmlTextChecks::parseOutsideText (juce::String::fromUTF8 (text, numBytes));
 }
 
 const juce::XmlElement* propertiesOf (const juce::XmlElement& root)
@@ -87,7 +85,8 @@ const juce::XmlElement* propertiesOf (const juce::XmlElement& root)
 void TonvaleQR5172AudioProcessor::writeValueElement (juce::XmlElement& parent, int program, int channel, int index) const
 {
     const auto& info = *paramInfos.getUnchecked (index);
-    const float v = sanitised (index, programs[program].values[channel][index].load());
+    // + 0.0f: a stored negative zero is written as zero, without a sign.
+    const float v = sanitised (index, programs[program].values[channel][index].load()) + 0.0f;
 
     auto* value = parent.createNewChildElement ("Value");
     value->setAttribute ("property", info.name);
@@ -203,6 +202,9 @@ void TonvaleQR5172AudioProcessor::loadValuesIntoProgram (const juce::XmlElement*
 {
     for (auto* e = firstValue; e != nullptr; e = e->getNextElement())
     {
+        // JUCE keeps a text node's text as its first attribute; it names no Value.
+        if (e->isTextElement())
+            continue;
         const int index = findValueParameter (*e);
         float v = 0.0f;
         if (index >= 0 && readValue (*e, index, v))
@@ -214,6 +216,8 @@ void TonvaleQR5172AudioProcessor::applyValuesToParameters (const juce::XmlElemen
 {
     for (auto* e = firstValue; e != nullptr; e = e->getNextElement())
     {
+        if (e->isTextElement())
+            continue;
         const int index = findValueParameter (*e);
         float v = 0.0f;
         if (index >= 0 && readValue (*e, index, v))
@@ -339,6 +343,8 @@ bool TonvaleQR5172AudioProcessor::isPresetModified (const juce::XmlElement* xml)
             continue;
         for (auto* value : properties->getChildIterator())
         {
+            if (value->isTextElement())
+                continue;
             const int index = findValueParameter (*value);
             if (index < 0)
                 continue;

@@ -226,6 +226,11 @@ private:
     // interval and choices to an index, bools keep the value.
     float readingOf (int index, float v) const;
     float sanitised (int index, float v) const;
+    // What a value given to parameter index plays, and so what the program
+    // table keeps: in range, finite, zero without a sign.
+    float playedValue (int index, float v) const;
+    // "onBypass" as the audio path and resyncDsp both take it.
+    bool isEffectSwitchedOn() const;
     void pushParameterValue (int index, float value);
     int chosenModel() const;
 

@@ -200,8 +200,9 @@ void TonvaleQR5172AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     if (! stereoIn && stereoOut)
         std::copy (left, left + n, right);
 
-    const float onValue = static_cast<juce::AudioProcessorParameter*> (onBypassParam)->getValue();
-    effectOn = onValue >= 0.5f;
+    // Read as resyncDsp reads it, so that a value no switch can hold (NaN) plays
+    // as the state records it.
+    effectOn = isEffectSwitchedOn();
 
     if (! effectOn && wetGain < silenceThreshold)
     {

@@ -39,9 +39,25 @@ float TonvaleQR5172AudioProcessor::readingOf (int index, float v) const
 
 float TonvaleQR5172AudioProcessor::sanitised (int index, float v) const
 {
+    // The default as the parameter reads it back, so that a value that plays as
+    // the default sounds the same as the default restored from a state.
     if (! std::isfinite (v))
-        return paramInfos.getUnchecked (index)->normalisedDefault();
+        return readingOf (index, paramInfos.getUnchecked (index)->normalisedDefault());
     return juce::jlimit (0.0f, 1.0f, v);
+}
+
+float TonvaleQR5172AudioProcessor::playedValue (int index, float v) const
+{
+    // A non-finite value plays as the parameter reads it back (JUCE brings an
+    // infinity into range), or as the default where that is no number either.
+    if (! std::isfinite (v))
+        v = readingOf (index, v);
+    return sanitised (index, v) + 0.0f; // + 0.0f: no negative zero
+}
+
+bool TonvaleQR5172AudioProcessor::isEffectSwitchedOn() const
+{
+    return sanitised (onBypassIndex, parameter (onBypassIndex).getValue()) >= 0.5f;
 }
 
 float TonvaleQR5172AudioProcessor::modelValue (int index) const
@@ -67,8 +83,9 @@ void TonvaleQR5172AudioProcessor::handleParameterChange (int index, float value)
     // Store into the current program's active channel. Another thread may change
     // the program, the channel or this parameter between our read and our store;
     // store again until none of them moved, so that once the calls have returned
-    // the active channel holds what the parameter reads. The first store keeps the
-    // value as given (a choice slightly below its index stays so).
+    // the active channel holds what the parameter plays. The first store keeps a
+    // finite value as given (a choice slightly below its index stays so); a
+    // state written at any moment then reloads to the same sound.
     const auto& param = parameter (index);
     float v = value;
     for (;;)
@@ -76,7 +93,7 @@ void TonvaleQR5172AudioProcessor::handleParameterChange (int index, float value)
         const int p = currentProgram.load();
         auto& slot = programs[p];
         const int ch = slot.activeChannel.load();
-        slot.values[ch][index].store (v);
+        slot.values[ch][index].store (playedValue (index, v));
 
         const float now = param.getValue();
         if (currentProgram.load() == p && slot.activeChannel.load() == ch
@@ -169,7 +186,7 @@ void TonvaleQR5172AudioProcessor::resyncDsp (bool allModels)
     pendingParameterMask.exchange (0);
 
     rampCounter = rampLength;
-    effectOn = sanitised (onBypassIndex, parameter (onBypassIndex).getValue()) >= 0.5f;
+    effectOn = isEffectSwitchedOn();
     rampStep = 0.0f;
     rampTarget = wetGain = effectOn ? 1.0f : 0.0f;
 

@@ -2,14 +2,30 @@
 // a parsed file (and the same XML as state, as a foreign host might).
 #include "FuzzSupport.h"
 
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    Fuzz::writeGeneratedSeeds ("preset");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& p = Fuzz::processor();
+    const auto text = Fuzz::presetText (data, size);
     const auto xml = Fuzz::parsePresetBytes (data, size);
+    auto loadPreset = [&] (Fuzz::Processor& q) { return (int) q.loadPatchXml (Fuzz::parsePresetBytes (data, size).get(), true); };
+    auto loadState = [&] (Fuzz::Processor& q) { return (int) q.loadPatchXml (Fuzz::parsePresetBytes (data, size).get(), false); };
+    auto loadCurrentProgram = [&] (Fuzz::Processor& q)
+    {
+        const auto parsed = Fuzz::parsePresetBytes (data, size);
+        return parsed != nullptr && q.loadCurrentProgramXml (*parsed) ? (int) stateLoaded : (int) invalidPatch;
+    };
 
+    auto before = Fuzz::snapshot (p);
     const auto result = p.loadPatchXml (xml.get(), true);
     if (result != invalidPatch && result != loaded && result != wrongProduct && result != newerVersion)
         __builtin_trap();
+    Fuzz::checkAllOrNothing (p, before, result, text, loadPreset);
     (void) p.isPresetModified (xml.get());
     Fuzz::checkInvariants (p);
 
@@ -20,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (xml != nullptr)
     {
-        (void) p.loadPatchXml (xml.get(), false);
+        before = Fuzz::snapshot (p);
+        Fuzz::checkAllOrNothing (p, before, loadState (p), text, loadState);
         Fuzz::checkInvariants (p);
-        (void) p.loadCurrentProgramXml (*xml);
+
+        before = Fuzz::snapshot (p);
+        Fuzz::checkAllOrNothing (p, before, loadCurrentProgram (p), text, loadCurrentProgram);
         Fuzz::checkInvariants (p);
         Fuzz::checkStateRoundTrip (p);
     }

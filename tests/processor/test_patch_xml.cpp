@@ -1,6 +1,6 @@
 // The patch XML: the preset-file text, the reading rules on hand-written files,
 // host-state round trips and outside input that is not ours.
-#include "ProcessorTestSupport.h"
+#include "PatchTestSupport.h"
 #include "MakerFolders.h"
 #include "PresetPaths.h"
 #include "UniqueTempFolder.h"
@@ -18,54 +18,6 @@ juce::File fixture (const char* name)
 std::unique_ptr<juce::XmlElement> readFixture (const char* name)
 {
     return juce::XmlDocument::parse (fixture (name));
-}
-
-juce::MemoryBlock wrapped (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
-
-juce::MemoryBlock stateOf (juce::AudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-// The preset file as the preset menu writes it.
-juce::String presetFileText (const juce::XmlElement& xml)
-{
-    juce::MemoryOutputStream out;
-    xml.writeTo (out, {});
-    return out.toString();
-}
-
-// A processor whose programs all differ: values, channels and paths.
-void fillDistinctPrograms (P& p)
-{
-    juce::Random random (99);
-    for (int prog = 0; prog < 12; ++prog)
-    {
-        p.programs[prog].activeChannel = (prog % 3 == 0) ? 1 : 0;
-        for (int c = 0; c < 2; ++c)
-        {
-            p.programs[prog].presetPath[c] = "Bank " + juce::String (prog) + "\\Sound " + juce::String (c) + ".qlpt";
-            for (int i = 0; i < 9; ++i)
-            {
-                const auto& info = *p.paramInfos[i];
-                float v = random.nextFloat();
-                if (info.isBool())
-                    v = v < 0.5f ? 0.0f : 1.0f;
-                else if (info.isChoice)
-                    v = info.normalise ((float) random.nextInt (info.maxValue + 1));
-                else
-                    v = (float) juce::roundToInt (v * 100000.0f) / 100000.0f; // five decimals survive
-                p.programs[prog].values[c][i] = v;
-            }
-        }
-    }
 }
 
 void expectSameTable (P& a, P& b)
@@ -115,7 +67,7 @@ TEST (PatchXml, NumberFormatsOfTheWriter)
         { P::chorusTypeIndex, 0.5f, "1" },    { P::chorusTypeIndex, 0.25f, "0" }, // 0.5 goes to even
         { P::chorusTypeIndex, 0.75f, "2" },   { P::rateSyncIndex, 3.0f / 18.000001f, "3" },
         { P::stereoIndex, 1.0f, "true" },     { P::stereoIndex, 0.5f, "true" },   { P::stereoIndex, 0.3f, "false" },
-        { P::syncIndex, 0.0f, "false" },
+        { P::syncIndex, 0.0f, "false" },      { P::mixIndex, -0.0f, "0.00000" }, // zero has no sign
         // Outside values are written as the parameter would hold them.
         { P::levelIndex, 7.0f, "1.00000" },   { P::levelIndex, std::numeric_limits<float>::quiet_NaN(), "0.50000" },
     };
