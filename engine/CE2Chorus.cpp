@@ -11,7 +11,12 @@ constexpr double wetGain = 1.3;
 constexpr int run = 64;
 } // namespace
 
-CE2Chorus::CE2Chorus() { constructFrame ("CE2Chorus"); }
+CE2Chorus::CE2Chorus()
+{
+    // The voices never reach further back than this, so their lines keep only that much.
+    forEachDelayLine ([] (ModulatingDelayLine& line) { line.setLongestDelay (ModelParameters::longestVoiceDelayMs); });
+    constructFrame ("CE2Chorus");
+}
 
 void CE2Chorus::renderStereo (float* left, float* right, int numSamples)
 {

@@ -11,7 +11,12 @@ constexpr double wetScale = 0.667;
 constexpr int run = 64;
 } // namespace
 
-TriChorus::TriChorus() { constructFrame ("TriChorus"); }
+TriChorus::TriChorus()
+{
+    // The voices never reach further back than this, so their lines keep only that much.
+    forEachDelayLine ([] (ModulatingDelayLine& line) { line.setLongestDelay (ModelParameters::longestVoiceDelayMs); });
+    constructFrame ("TriChorus");
+}
 
 void TriChorus::renderStereo (float* left, float* right, int numSamples)
 {
