@@ -241,3 +241,30 @@ TEST (ModelOutputHashes, EveryModelPathAndRateRendersTheRecordedBits)
                         EXPECT_EQ (actual, recorded->hash) << row;
                 }
 }
+
+// The delay memory of one plug-in instance (all three models, twelve lines):
+// what the voices can read, not the 2.11 s buffer their positions run over.
+TEST (ModelOutputHashes, AnInstanceKeepsOnlyWhatItsVoicesCanRead)
+{
+    const std::pair<float, size_t> limits[] = { { 48000.0f, 150u * 1024u }, { 192000.0f, 600u * 1024u } };
+    for (const auto& [rate, limit] : limits)
+    {
+        Settings s;
+        s.sampleRate = rate;
+        auto ensemble = makeModel<CE2Chorus> (s);
+        auto dimension = makeModel<DimensionCChorus> (s);
+        auto tribunal = makeModel<TriChorus> (s);
+        size_t bytes = 0;
+        int lines = 0;
+        auto count = [&] (ModulatingDelayLine& line) {
+            bytes += static_cast<size_t> (line.getStoredCells()) * sizeof (double);
+            ++lines;
+            EXPECT_LT (line.getStoredCells(), line.getBufferLength() / 50) << rate;
+        };
+        ensemble->eachDelayLine (count);
+        dimension->eachDelayLine (count);
+        tribunal->eachDelayLine (count);
+        EXPECT_EQ (lines, 12);
+        EXPECT_LE (bytes, limit) << rate;
+    }
+}
