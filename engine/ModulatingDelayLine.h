@@ -97,61 +97,18 @@ public:
             int k = 0;
             if (isSteady())
             {
-                // The read position lies in the buffer and its cells in memory
-                // for every LFO value in 0..1; anything else leaves this loop
-                // for the general step.
-                const float depth = depthCurrent;
-                const float delay = delayCurrent;
-                const float rate = sampleRate;
-                const float length = static_cast<float> (bufferLength);
-                const int cellsBack = ringLength - 1;
-                double* const cells = buffer;
-                int w = writeIndex;
-                int p = ringWrite;
-                for (; k < n; ++k)
-                {
-                    cells[p] = in[k * stride];
-                    const float delaySamples = ((lfo[k] * depth) + delay) * 0.001f * rate;
-                    float pos = static_cast<float> (w) - delaySamples;
-                    int behind = w; // writes since cell 0 of the buffer was written
-                    if (pos < 0.0f)
-                    {
-                        pos += length;
-                        behind += bufferLength;
-                    }
-                    if (! (pos >= 0.0f && pos < length))
-                        break;
-                    const int i = static_cast<int> (pos);
-                    const float frac = pos - static_cast<float> (i);
-                    // Cell i was written `back` writes ago, its successor one
-                    // write later; both must still be in memory.
-                    const int back = behind - i;
-                    if (static_cast<unsigned> (back - 1) >= static_cast<unsigned> (cellsBack))
-                        break;
-                    int cellI = p - back;
-                    if (cellI < 0)
-                        cellI += ringLength;
-                    int cellJ = cellI + 1;
-                    if (cellJ == ringLength)
-                        cellJ = 0;
-                    const double f = static_cast<double> (frac);
-                    out[k * stride] = (1.0 - f) * cells[cellI] + f * cells[cellJ];
-                    if (++w >= bufferLength)
-                        w = 0;
-                    if (++p >= ringLength)
-                        p = 0;
-                }
-                writeIndex = w;
-                ringWrite = p;
                 if (isRing)
-                    dirty = k >= ringLength - dirty ? ringLength : dirty + k;
+                {
+                    if (readsStayInRing (lfo, n))
+                        k = runOverRing (in, lfo, out, stride, n);
+                }
+                else
+                {
+                    k = runOverBuffer (in, lfo, out, stride, n);
+                }
             }
-            for (; k < n; ++k)
-            {
-                double sample = in[k * stride];
-                step (*this, sample, lfo[k]);
-                out[k * stride] = sample;
-            }
+            if (k < n)
+                processSteps (in + k * stride, lfo + k, out + k * stride, stride, n - k);
         }
 
     private:
@@ -165,6 +122,91 @@ public:
         {
             return bufferLength > 0 && (isRing ? held == ringLength : liveLength == bufferLength) && bufferLength <= (1 << 24)
                    && delayCounter >= delayRampLength && depthCounter >= depthRampLength;
+        }
+
+        // Whether every delay of the run lies at least 2 and at most
+        // ringLength - 3 samples back: the read position's float rounding
+        // (half a cell at most here) then keeps both interpolated cells among
+        // the ring's most recent writes. The delay is monotonic in the LFO
+        // value, so when it stays in range at the values 0 and 1 it does so for
+        // a run whose values all lie in 0..1 (as an LFO's do; anything else,
+        // a NaN included, sends the run to the general step). The scan is a
+        // plain OR of comparisons, which the compiler does four at a time.
+        bool readsStayInRing (const float* lfo, int n) const
+        {
+            const float atZero = ((0.0f * depthCurrent) + delayCurrent) * 0.001f * sampleRate;
+            const float atOne = ((1.0f * depthCurrent) + delayCurrent) * 0.001f * sampleRate;
+            const float shortest = atZero < atOne ? atZero : atOne;
+            const float longest = atZero < atOne ? atOne : atZero;
+            if (! (shortest >= 2.0f && longest <= static_cast<float> (ringLength - 3)))
+                return false;
+            int outside = 0;
+            for (int k = 0; k < n; ++k)
+                outside |= static_cast<int> (! (lfo[k] >= 0.0f)) | static_cast<int> (! (lfo[k] <= 1.0f));
+            return outside == 0;
+        }
+
+        // The steady loop when the memory is the buffer itself; returns the
+        // samples done (fewer than n when a position needs the general step).
+        // Out of line, like the general step, so that the ring's loop is what
+        // the render loops inline.
+        int runOverBuffer (const double* in, const float* lfo, double* out, int stride, int n);
+        // processSample on each sample of a run.
+        void processSteps (const double* in, const float* lfo, double* out, int stride, int n);
+
+        // The steady loop over a ring whose reads readsStayInRing() has
+        // checked; it does every sample. A cell of the current pass over the
+        // buffer (index at most the write index) lies at (index + base) in
+        // the ring, one of the pass before at (index + base - bufferLength),
+        // both modulo the ring's power-of-two length: the same place as the
+        // general step's count of writes back gives.
+        int runOverRing (const double* in, const float* lfo, double* out, int stride, int n)
+        {
+            const float depth = depthCurrent;
+            const float delay = delayCurrent;
+            const float rate = sampleRate;
+            const float length = static_cast<float> (bufferLength);
+            // Unsigned, so that the masked indices need no sign extension.
+            const unsigned mask = static_cast<unsigned> (ringLength - 1);
+            const unsigned passLength = static_cast<unsigned> (bufferLength);
+            double* const cells = buffer;
+            int w = writeIndex;
+            unsigned p = static_cast<unsigned> (ringWrite);
+            unsigned base = (p - static_cast<unsigned> (w)) & mask;
+            unsigned basePassBefore = (base - passLength) & mask;
+            for (int k = 0; k < n; ++k)
+            {
+                cells[p] = in[k * stride];
+                const float delaySamples = ((lfo[k] * depth) + delay) * 0.001f * rate;
+                float pos = static_cast<float> (w) - delaySamples;
+                unsigned cellBase = base;
+                if (pos < 0.0f)
+                {
+                    pos += length;
+                    cellBase = basePassBefore;
+                }
+                // The position is finite and in [0, bufferLength]. Where the
+                // full buffer's modulo turns bufferLength into cell 0 with no
+                // fraction, the pass before's cell bufferLength is the same
+                // ring cell as this pass's cell 0, so no check is needed.
+                const int i = static_cast<int> (pos);
+                const float frac = pos - static_cast<float> (i);
+                const unsigned cellI = (static_cast<unsigned> (i) + cellBase) & mask;
+                const unsigned cellJ = (cellI + 1u) & mask;
+                const double f = static_cast<double> (frac);
+                out[k * stride] = (1.0 - f) * cells[cellI] + f * cells[cellJ];
+                p = (p + 1u) & mask;
+                if (++w >= bufferLength)
+                {
+                    w = 0;
+                    base = p;
+                    basePassBefore = (base - passLength) & mask;
+                }
+            }
+            writeIndex = w;
+            ringWrite = static_cast<int> (p);
+            dirty = n >= ringLength - dirty ? ringLength : dirty + n;
+            return n;
         }
 
         const float delayTarget;
