@@ -571,6 +571,50 @@ TEST (DelayLine, RingReadsEveryCellTheFullBufferWould)
     }
 }
 
+TEST (DelayLine, RingReadsCellZeroWhereTheFullBuffersModuloPutsTheEnd)
+{
+    // A position a hair below 0 wraps to exactly bufferLength in float, which
+    // the full buffer's modulo turns into cell 0 with no fraction. Find an LFO
+    // value that does it at write index 400 (44.1 kHz, 7 + 10 ms), then
+    // render it through both lines' run loops.
+    const float rate = 44100.0f;
+    const int at = 400;
+    TwinLines lines (rate);
+    lines.both ([] (ModulatingDelayLine& l) {
+        l.setDelay (7.0f);
+        l.setDepth (10.0f);
+        l.update();
+        l.snapToTargets();
+    });
+    const float length = static_cast<float> (lines.full.getBufferLength());
+    float hit = -1.0f;
+    const float near = ((static_cast<float> (at) / (0.001f * rate)) - 7.0f) / 10.0f - 1.0e-4f;
+    for (float m = near; m <= 1.0f && hit < 0.0f; m = std::nextafter (m, 2.0f))
+    {
+        const float pos = static_cast<float> (at) - ((m * 10.0f) + 7.0f) * 0.001f * rate;
+        if (pos < 0.0f && pos + length == length)
+            hit = m;
+        if (pos < -1.0f)
+            break;
+    }
+    ASSERT_GE (hit, 0.0f) << "no LFO value lands on the end";
+
+    std::vector<double> in (1000), a (in.size()), b (in.size());
+    std::vector<float> lfo (in.size(), 0.5f);
+    for (size_t k = 0; k < in.size(); ++k)
+        in[k] = 0.001 * static_cast<double> (k + 1);
+    lfo[at] = hit;
+    for (auto* line : { &lines.full, &lines.ring })
+    {
+        ModulatingDelayLine::Cursor cursor (*line);
+        cursor.processRun (in.data(), lfo.data(), line == &lines.full ? a.data() : b.data(), 1, static_cast<int> (in.size()));
+        cursor.storeTo (*line);
+    }
+    EXPECT_EQ (a[at], in[0]); // cell 0, weight 1
+    for (size_t k = 0; k < in.size(); ++k)
+        ASSERT_TRUE (sameBits (a[k], b[k])) << k;
+}
+
 TEST (DelayLine, RingReadsSilenceWhereItHoldsNothing)
 {
     // What the ring cannot hold reads as 0: a delay beyond the bound, and,
