@@ -9,45 +9,20 @@
 #include "DimensionCChorus.h"
 #include "TriChorus.h"
 
-#include <benchmark/benchmark.h>
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "EngineBenchSupport.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace
 {
-constexpr int blockSize = 512;
-
-std::vector<float> testSignal (int size, double phase)
-{
-    std::vector<float> v (static_cast<size_t> (size));
-    for (int n = 0; n < size; ++n)
-        v[static_cast<size_t> (n)] = static_cast<float> (0.4 * std::sin (0.031 * n + phase) + 0.1 * std::sin (0.47 * n));
-    return v;
-}
-
-template <typename Model>
-void prepare (Model& model, float sampleRate, bool stereoOn)
-{
-    model.setSampleRate (sampleRate);
-    model.setMaxBlockSize (blockSize, true);
-    model.reset();
-    model.setTempo (120.0f);
-    const float values[8] = { 1.0f, 0.5f, 1.0f / 6.0f, 0.5f, 0.5f, 0.5f, stereoOn ? 1.0f : 0.0f, 0.0f };
-    for (int i = 0; i < 8; ++i)
-        model.setParameter (i, values[i]);
-    model.activate();
-}
+using namespace enginebench;
 
 void setCounters (benchmark::State& state, double sampleRate, const char* label)
 {
-    const double frames = static_cast<double> (blockSize);
-    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    setFrameCounters (state, static_cast<double> (blockSize), sampleRate);
     state.SetLabel (label);
 }
 
@@ -88,14 +63,18 @@ void BM_Model (benchmark::State& state)
 // A model switch on the audio thread: reset, activate and the first block
 // (stereo path, StereoOn off), against ordinary blocks of the same model timed
 // in the same loop. switch_in_blocks: the switch's cost in ordinary blocks.
+// With rateChange the switch also changes the sample rate, between fs and fs / 2
+// in turn (the ordinary blocks run at whichever rate was set last).
 template <typename Model>
 void BM_ModelSwitch (benchmark::State& state)
 {
     // The processor renders with denormals flushed to zero.
     const juce::ScopedNoDenormals noDenormals;
     const float sampleRate = static_cast<float> (state.range (0));
+    const bool rateChange = state.range (1) != 0;
     auto model = std::make_unique<Model>();
     prepare (*model, sampleRate, false);
+    float nextRate = sampleRate * 0.5f;
 
     const auto inputL = testSignal (blockSize, 0.0), inputR = testSignal (blockSize, 1.0);
     std::vector<float> left (inputL), right (inputR);
@@ -116,6 +95,11 @@ void BM_ModelSwitch (benchmark::State& state)
     for (auto _ : state)
     {
         const auto t0 = Clock::now();
+        if (rateChange)
+        {
+            model->setSampleRate (nextRate);
+            nextRate = nextRate == sampleRate ? sampleRate * 0.5f : sampleRate;
+        }
         model->reset();
         model->activate();
         block();
@@ -128,7 +112,8 @@ void BM_ModelSwitch (benchmark::State& state)
     }
     state.counters["switch_in_blocks"] = blockSeconds > 0.0 ? switchSeconds / blockSeconds : 0.0;
     state.counters["per_switch"] = benchmark::Counter (switchSeconds / static_cast<double> (state.iterations()));
-    state.SetLabel ("reset + activate + first block, against an ordinary block");
+    state.SetLabel (rateChange ? "setSampleRate + reset + activate + first block, against an ordinary block"
+                               : "reset + activate + first block, against an ordinary block");
 }
 
 // With --benchmark_repetitions=N the extremes over the repetitions are reported
@@ -153,6 +138,6 @@ BENCHMARK_TEMPLATE (BM_Model, CE2Chorus)->Name ("Ensemble")->Apply (modelArgumen
 BENCHMARK_TEMPLATE (BM_Model, DimensionCChorus)->Name ("Dimension")->Apply (modelArguments);
 BENCHMARK_TEMPLATE (BM_Model, TriChorus)->Name ("Tribunal")->Apply (modelArguments);
 
-BENCHMARK_TEMPLATE (BM_ModelSwitch, CE2Chorus)->Name ("EnsembleSwitch")->ArgName ("fs")->Arg (192000);
-BENCHMARK_TEMPLATE (BM_ModelSwitch, DimensionCChorus)->Name ("DimensionSwitch")->ArgName ("fs")->Arg (192000);
-BENCHMARK_TEMPLATE (BM_ModelSwitch, TriChorus)->Name ("TribunalSwitch")->ArgName ("fs")->Arg (192000);
+BENCHMARK_TEMPLATE (BM_ModelSwitch, CE2Chorus)->Name ("EnsembleSwitch")->ArgNames ({ "fs", "rateChange" })->Args ({ 192000, 0 })->Args ({ 192000, 1 });
+BENCHMARK_TEMPLATE (BM_ModelSwitch, DimensionCChorus)->Name ("DimensionSwitch")->ArgNames ({ "fs", "rateChange" })->Args ({ 192000, 0 })->Args ({ 192000, 1 });
+BENCHMARK_TEMPLATE (BM_ModelSwitch, TriChorus)->Name ("TribunalSwitch")->ArgNames ({ "fs", "rateChange" })->Args ({ 192000, 0 })->Args ({ 192000, 1 });

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -256,6 +258,44 @@ void overheadCrossfade (benchmark::State& state)
     }
     state.counters["overhead_pct"] = 100.0 * (processor / alone - 1.0);
 }
+// Many plug-in instances on one thread, as a session's tracks: args model
+// (0 Ensemble, 1 Dimension, 2 Tribunal) and the number of instances, each with
+// its own parameters and buffer, rendered in turn; per_frame is per instance.
+void processorInstances (benchmark::State& state)
+{
+    const int type = (int) state.range (0);
+    const int count = (int) state.range (1);
+    Input in;
+    std::vector<std::unique_ptr<TonvaleQR5172AudioProcessor>> instances;
+    std::vector<juce::AudioBuffer<float>> buffers;
+    for (int k = 0; k < count; ++k)
+    {
+        const float spread = count > 1 ? (float) k / (float) (count - 1) : 0.5f;
+        auto p = std::make_unique<TonvaleQR5172AudioProcessor>();
+        p->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        auto& parameters = p->getParameters();
+        parameters[TonvaleQR5172AudioProcessor::chorusTypeIndex]->setValueNotifyingHost ((float) type / 2.0f);
+        parameters[TonvaleQR5172AudioProcessor::rateIndex]->setValueNotifyingHost (0.2f + 0.6f * spread);
+        parameters[TonvaleQR5172AudioProcessor::depthIndex]->setValueNotifyingHost (0.1f + 0.9f * spread);
+        parameters[TonvaleQR5172AudioProcessor::mixIndex]->setValueNotifyingHost (0.3f + 0.4f * spread);
+        p->prepareToPlay (sampleRate, blockSize);
+        instances.push_back (std::move (p));
+        buffers.emplace_back (2, blockSize);
+    }
+    for (auto _ : state)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            auto& buffer = buffers[(size_t) k];
+            buffer.makeCopyOf (in.source, true);
+            processLocked (*instances[(size_t) k], buffer);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+    }
+    state.counters["per_frame"] = benchmark::Counter ((double) blockSize * count,
+                                                      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void overheadEnsemble (benchmark::State& state) { overheadEffectOn<CE2Chorus> (state, 0); }
 void overheadDimension (benchmark::State& state) { overheadEffectOn<DimensionCChorus> (state, 1); }
 void overheadTribunal (benchmark::State& state) { overheadEffectOn<TriChorus> (state, 2); }
@@ -271,6 +311,7 @@ BENCHMARK (modelAlone<DimensionCChorus>)->Name ("ModelAlone/Dimension");
 BENCHMARK (modelAlone<TriChorus>)->Name ("ModelAlone/Tribunal");
 BENCHMARK (processorOn)->Name ("ProcessBlockOn")->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (processorSilenceAfterSignal)->Name ("ProcessBlockSilenceAfterSignal")->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (processorInstances)->Name ("ProcessorInstances")->ArgNames ({ "model", "instances" })->ArgsProduct ({ { 0, 1, 2 }, { 1, 8, 32, 128 } });
 BENCHMARK (twoModelsAlone)->Name ("TwoModelsAlone/EnsembleAndDimension");
 BENCHMARK_CAPTURE (processorCrossfade, steady, false)->Name ("ProcessBlockCrossfade/EnsembleAndDimension");
 BENCHMARK_CAPTURE (processorCrossfade, start, true)->Name ("ModelSwitchStart/EnsembleToDimension");

@@ -61,6 +61,13 @@ inline bool isSwitchOn (float v) { return v > 0.5f; }
 // Free LFO rate in Hz: 0 at 0, 2 Hz at 0.5, 20 Hz at 1 (before the 0.01 Hz floor).
 inline float freeRateHz (float value) { return ((powf (81.0f, value) - 1.0f) * 0.0125f) * 20.0f; }
 
+// The voices' base delay, and the deepest sweep "Depth" can set (1 gives 9.99 +
+// 0.01 ms): together the longest delay a voice is ever asked for, glides
+// included, since every glide runs between such values.
+inline constexpr float voiceDelayMs = 7.0f;
+inline constexpr float deepestDepthMs = 9.99f + 0.01f;
+inline constexpr float longestVoiceDelayMs = voiceDelayMs + deepestDepthMs;
+
 // Tempo-synced LFO rate in Hz for a normalised note value (step / 18) at bpm.
 inline float syncRateHz (float value, float bpm)
 {
@@ -146,7 +153,7 @@ public:
             fadeWetGain = 0.0f;
         }
 
-        model().forEachDelayLine ([] (ModulatingDelayLine& line) { line.setDelay (7.0f); });
+        model().forEachDelayLine ([] (ModulatingDelayLine& line) { line.setDelay (ModelParameters::voiceDelayMs); });
         model().forEachCompander ([] (auto& compander) { compander.capacitance = 4.7e-7f; });
         model().inputHighPass.cutoff = 10.0f;
         model().outputHighPass.cutoff = 10.0f;

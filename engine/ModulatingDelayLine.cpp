@@ -1,5 +1,6 @@
 #include "ModulatingDelayLine.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -22,40 +23,74 @@ void ModulatingDelayLine::setSampleRate (float rate)
         return;
     const int length = static_cast<int> (cells);
 
+    // The ring holds the longest delay's cells, the successor that the
+    // interpolation reads with the last of them, the cell being written and
+    // one for the float rounding of the read position.
+    int ring = length;
+    if (longestDelayMs > 0.0f && std::isfinite (longestDelayMs))
+    {
+        const double needed = std::ceil (static_cast<double> (longestDelayMs) * 0.001 * static_cast<double> (rate)) + 3.0;
+        int cellsInRing = 1;
+        while (cellsInRing < needed && cellsInRing < length)
+            cellsInRing <<= 1;
+        if (cellsInRing < length)
+            ring = cellsInRing;
+    }
+
     // Allocate before giving anything up, so that a failed allocation leaves the
     // line exactly as it was.
-    std::unique_ptr<double[]> fresh (new (std::nothrow) double[static_cast<size_t> (length)]());
-    if (fresh == nullptr)
-        return;
+    const bool grows = capacity < ring;
+    if (grows)
+    {
+        std::unique_ptr<double[]> fresh (new (std::nothrow) double[static_cast<size_t> (ring)]());
+        if (fresh == nullptr)
+            return;
+        buffer = std::move (fresh);
+        capacity = ring;
+    }
 
     DspBase::setSampleRate (rate);
     delayRampLength = SampleRateBands::delayRampLength (rate);
     depthRampLength = SampleRateBands::rampLength (rate);
 
-    buffer = std::move (fresh);
     bufferLength = length;
-    liveLength = length; // the new cells are real zeros
     // After a change to a lower rate the old write position may lie beyond the
     // new buffer.
     if (writeIndex >= bufferLength)
         writeIndex = 0;
+    isRing = ring < length;
+    ringLength = ring;
+    if (isRing)
+    {
+        if (! grows)
+            std::fill_n (buffer.get(), ringLength, 0.0);
+        ringWrite = 0;
+        held = ringLength;
+        dirty = 0;
+    }
+    else
+    {
+        liveLength = grows ? length : 0; // fresh cells are real zeros
+        ringWrite = writeIndex;
+        held = dirty = 0;
+    }
 }
 
 void ModulatingDelayLine::clear()
 {
     writeIndex = 0;
-    liveLength = 0;
+    empty();
 }
 
 void ModulatingDelayLine::initialise()
 {
     delayTarget = 0.0f;
-    writeIndex = 0;
+    restartWriting();
 }
 
 void ModulatingDelayLine::update()
 {
-    writeIndex = 0;
+    restartWriting();
     delayCounter = 0;
     depthCounter = 0;
     delayStep = (delayTarget - delayCurrent) / static_cast<float> (delayRampLength);
@@ -91,7 +126,53 @@ void ModulatingDelayLine::snapToTargets()
     delayStep = 0.0f;
     depthStep = 0.0f;
     writeIndex = 0;
-    liveLength = 0;
+    empty();
+}
+
+void ModulatingDelayLine::empty()
+{
+    if (! isRing)
+    {
+        liveLength = 0;
+        ringWrite = writeIndex;
+        return;
+    }
+    // Only the most recent writes can be other than 0: they end at ringWrite.
+    double* const cells = buffer.get();
+    if (dirty >= ringLength)
+    {
+        std::fill_n (cells, ringLength, 0.0);
+    }
+    else if (dirty > 0)
+    {
+        const int first = ringWrite - dirty;
+        if (first >= 0)
+        {
+            std::fill (cells + first, cells + ringWrite, 0.0);
+        }
+        else
+        {
+            std::fill (cells + first + ringLength, cells + ringLength, 0.0);
+            std::fill (cells, cells + ringWrite, 0.0);
+        }
+    }
+    dirty = 0;
+    held = ringLength;
+}
+
+void ModulatingDelayLine::restartWriting()
+{
+    writeIndex = 0;
+    if (! isRing)
+    {
+        ringWrite = 0;
+        return;
+    }
+    // The full buffer would go on holding what was written before, in cells
+    // that the ring can no longer place by their distance; while the ring is
+    // all zeros it matches a buffer that was never written.
+    if (dirty > 0)
+        held = 0;
 }
 
 bool ModulatingDelayLine::wrapPosition (float pos, int bufferLength, int& i, float& frac)
@@ -109,4 +190,45 @@ bool ModulatingDelayLine::wrapPosition (float pos, int bufferLength, int& i, flo
     i = static_cast<int> (std::floor (pos));
     frac = pos - static_cast<float> (i);
     return true;
+}
+
+int ModulatingDelayLine::Cursor::runOverBuffer (const double* in, const float* lfo, double* out, int stride, int n)
+{
+    const float depth = depthCurrent;
+    const float delay = delayCurrent;
+    const float rate = sampleRate;
+    const float length = static_cast<float> (bufferLength);
+    double* const cells = buffer;
+    int w = writeIndex;
+    int k = 0;
+    for (; k < n; ++k)
+    {
+        cells[w] = in[k * stride];
+        const float delaySamples = ((lfo[k] * depth) + delay) * 0.001f * rate;
+        float pos = static_cast<float> (w) - delaySamples;
+        if (pos < 0.0f)
+            pos += length;
+        if (! (pos >= 0.0f && pos < length))
+            break;
+        const int i = static_cast<int> (pos);
+        const float frac = pos - static_cast<float> (i);
+        const int j = i + 1 < bufferLength ? i + 1 : 0;
+        const double f = static_cast<double> (frac);
+        out[k * stride] = (1.0 - f) * cells[i] + f * cells[j];
+        if (++w >= bufferLength)
+            w = 0;
+    }
+    writeIndex = w;
+    ringWrite = w;
+    return k;
+}
+
+void ModulatingDelayLine::Cursor::processSteps (const double* in, const float* lfo, double* out, int stride, int n)
+{
+    for (int k = 0; k < n; ++k)
+    {
+        double sample = in[k * stride];
+        step (*this, sample, lfo[k]);
+        out[k * stride] = sample;
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -377,5 +378,331 @@ TEST (DelayLine, SetSampleRateRecreatesAnEmptyBufferAndKeepsTheGlides)
         double y = 0.0;
         line.processSample (y, 0.0f);
         ASSERT_EQ (y, 0.0) << "old contents must be gone";
+    }
+}
+
+// ---- a line that keeps only a ring of its longest delay ------------------------
+
+namespace
+{
+constexpr float chorusVoiceMs = 17.0f; // 7 ms base delay + the deepest 10 ms sweep
+
+bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; }
+
+// Two lines fed alike: one with the full buffer, one with a ring for the bound.
+struct TwinLines
+{
+    ModulatingDelayLine full, ring;
+    std::mt19937 rng { 23 };
+    std::uniform_real_distribution<double> noise { -1.0, 1.0 };
+    std::uniform_real_distribution<float> sweep { 0.0f, 1.0f };
+    std::uniform_int_distribution<int> runLength { 1, 700 };
+    long compared = 0;
+
+    explicit TwinLines (float rate)
+    {
+        ring.setLongestDelay (chorusVoiceMs);
+        for (auto* line : { &full, &ring })
+            line->setSampleRate (rate);
+    }
+
+    template <typename F>
+    void both (F&& f)
+    {
+        f (full);
+        f (ring);
+    }
+
+    // Alternates the per-sample step with the run loop of a render cursor.
+    void run (int samples)
+    {
+        bool perSample = false;
+        for (int done = 0; done < samples;)
+        {
+            const int n = std::min (runLength (rng), samples - done);
+            std::vector<double> in (static_cast<size_t> (n)), a (in.size()), b (in.size());
+            std::vector<float> lfo (in.size());
+            for (size_t k = 0; k < in.size(); ++k)
+            {
+                in[k] = noise (rng);
+                lfo[k] = sweep (rng);
+            }
+            if (perSample)
+            {
+                for (size_t k = 0; k < in.size(); ++k)
+                {
+                    a[k] = b[k] = in[k];
+                    full.processSample (a[k], lfo[k]);
+                    ring.processSample (b[k], lfo[k]);
+                }
+            }
+            else
+            {
+                ModulatingDelayLine::Cursor fullCursor (full), ringCursor (ring);
+                fullCursor.processRun (in.data(), lfo.data(), a.data(), 1, n);
+                ringCursor.processRun (in.data(), lfo.data(), b.data(), 1, n);
+                fullCursor.storeTo (full);
+                ringCursor.storeTo (ring);
+            }
+            for (size_t k = 0; k < in.size(); ++k)
+                ASSERT_TRUE (sameBits (a[k], b[k])) << "sample " << compared + static_cast<long> (k) << ": " << a[k] << " vs " << b[k];
+            compared += n;
+            done += n;
+            perSample = ! perSample;
+        }
+        ASSERT_EQ (ring.getWriteIndex(), full.getWriteIndex());
+    }
+};
+} // namespace
+
+TEST (DelayLine, RingHoldsTheLongestDelayAndThePositionStillRunsOverTheFullBuffer)
+{
+    const std::tuple<float, int, int> cases[] = {
+        { 44100.0f, 93051, 1024 }, { 48000.0f, 101280, 1024 }, { 96000.0f, 202560, 2048 }, { 192000.0f, 405120, 4096 },
+    };
+    for (const auto& [rate, bufferCells, ringCells] : cases)
+    {
+        ModulatingDelayLine bounded, unbounded, tooLong;
+        bounded.setLongestDelay (chorusVoiceMs);
+        tooLong.setLongestDelay (2200.0f); // more than the buffer: the buffer itself
+        for (auto* line : { &bounded, &unbounded, &tooLong })
+        {
+            line->setSampleRate (rate);
+            EXPECT_EQ (line->getBufferLength(), bufferCells) << rate;
+        }
+        EXPECT_EQ (bounded.getStoredCells(), ringCells) << rate;
+        EXPECT_EQ (unbounded.getStoredCells(), bufferCells) << rate;
+        EXPECT_EQ (tooLong.getStoredCells(), bufferCells) << rate;
+    }
+}
+
+TEST (DelayLine, RingGrowsOnlyForAHigherRate)
+{
+    TwinLines lines (192000.0f);
+    EXPECT_EQ (lines.ring.getStoredCells(), 4096);
+    for (float rate : { 48000.0f, 96000.0f, 44100.0f })
+    {
+        lines.both ([rate] (ModulatingDelayLine& l) {
+            l.setSampleRate (rate);
+            l.setDelay (7.0f);
+            l.setDepth (10.0f);
+            l.update();
+            l.snapToTargets();
+        });
+        EXPECT_EQ (lines.ring.getStoredCells(), 4096) << rate;
+        // The larger ring is used for the smaller span, round its wrap as well.
+        lines.run (static_cast<int> (0.05f * rate));
+        lines.run (lines.full.getBufferLength());
+    }
+}
+
+TEST (DelayLine, RingReadsEveryCellTheFullBufferWould)
+{
+    // Every way the chorus models drive their lines, with the LFO anywhere in
+    // 0..1: the glides of an activation, depth changes, runs past the end of
+    // the full buffer (where its wrap and the ring's do not coincide),
+    // emptying, and writing restarted at cell 0 without emptying.
+    for (float rate : { 44100.0f, 192000.0f })
+    {
+        SCOPED_TRACE (rate);
+        TwinLines lines (rate);
+        const int second = static_cast<int> (rate);
+        const int bufferCells = lines.full.getBufferLength();
+
+        lines.both ([] (ModulatingDelayLine& l) {
+            l.setDelay (7.0f);
+            l.setDepth (10.0f);
+            l.update(); // both glides from 0
+        });
+        lines.run (second / 2);
+        lines.both ([] (ModulatingDelayLine& l) {
+            l.setDepth (0.01f);
+            l.restartDepthRamp();
+        });
+        lines.run (second / 10);
+        lines.both ([] (ModulatingDelayLine& l) {
+            l.setDepth (10.0f);
+            l.restartDepthRamp();
+        });
+        lines.run (bufferCells + second / 3); // round the full buffer's end
+        if (HasFatalFailure())
+            return;
+
+        lines.both ([] (ModulatingDelayLine& l) { l.snapToTargets(); });
+        lines.run (second / 4);
+        // Writing restarts at cell 0 and the contents stay, twice, with the
+        // base delay gliding down to 0 and back.
+        lines.both ([] (ModulatingDelayLine& l) { l.update(); });
+        lines.run (second / 5);
+        lines.both ([] (ModulatingDelayLine& l) {
+            l.initialise();
+            l.update();
+        });
+        lines.run (second / 5);
+        lines.both ([] (ModulatingDelayLine& l) {
+            l.setDelay (7.0f);
+            l.update();
+        });
+        lines.run (second);
+
+        // A model switch: reset, then activation.
+        lines.both ([] (ModulatingDelayLine& l) {
+            l.reset();
+            l.setDelay (7.0f);
+            l.update();
+            l.snapToTargets();
+        });
+        lines.run (bufferCells + second / 2);
+        lines.both ([] (ModulatingDelayLine& l) { l.clear(); });
+        lines.run (second / 3);
+
+        // Emptied again after only a few writes, anywhere round the ring.
+        std::uniform_int_distribution<int> few (1, 3000);
+        for (int k = 0; k < 40; ++k)
+        {
+            lines.both ([k] (ModulatingDelayLine& l) {
+                if (k % 2 == 0)
+                    l.clear();
+                else
+                    l.snapToTargets();
+            });
+            lines.run (few (lines.rng));
+        }
+    }
+}
+
+TEST (DelayLine, RingReadsCellZeroWhereTheFullBuffersModuloPutsTheEnd)
+{
+    // A position a hair below 0 wraps to exactly bufferLength in float, which
+    // the full buffer's modulo turns into cell 0 with no fraction. Find an LFO
+    // value that does it at write index 400 (44.1 kHz, 7 + 10 ms), then
+    // render it through both lines' run loops.
+    const float rate = 44100.0f;
+    const int at = 400;
+    TwinLines lines (rate);
+    lines.both ([] (ModulatingDelayLine& l) {
+        l.setDelay (7.0f);
+        l.setDepth (10.0f);
+        l.update();
+        l.snapToTargets();
+    });
+    const float length = static_cast<float> (lines.full.getBufferLength());
+    float hit = -1.0f;
+    const float near = ((static_cast<float> (at) / (0.001f * rate)) - 7.0f) / 10.0f - 1.0e-4f;
+    for (float m = near; m <= 1.0f && hit < 0.0f; m = std::nextafter (m, 2.0f))
+    {
+        const float pos = static_cast<float> (at) - ((m * 10.0f) + 7.0f) * 0.001f * rate;
+        if (pos < 0.0f && pos + length == length)
+            hit = m;
+        if (pos < -1.0f)
+            break;
+    }
+    ASSERT_GE (hit, 0.0f) << "no LFO value lands on the end";
+
+    std::vector<double> in (1000), a (in.size()), b (in.size());
+    std::vector<float> lfo (in.size(), 0.5f);
+    for (size_t k = 0; k < in.size(); ++k)
+        in[k] = 0.001 * static_cast<double> (k + 1);
+    lfo[at] = hit;
+    for (auto* line : { &lines.full, &lines.ring })
+    {
+        ModulatingDelayLine::Cursor cursor (*line);
+        cursor.processRun (in.data(), lfo.data(), line == &lines.full ? a.data() : b.data(), 1, static_cast<int> (in.size()));
+        cursor.storeTo (*line);
+    }
+    EXPECT_EQ (a[at], in[0]); // cell 0, weight 1
+    for (size_t k = 0; k < in.size(); ++k)
+        ASSERT_TRUE (sameBits (a[k], b[k])) << k;
+}
+
+TEST (DelayLine, RingReadsSilenceWhereItHoldsNothing)
+{
+    // What the ring cannot hold reads as 0: a delay beyond the bound, and,
+    // after writing restarts at cell 0 on a line that has run round its whole
+    // buffer, the far end of the buffer (where the full buffer still holds the
+    // audio of about 2 s before).
+    ModulatingDelayLine line;
+    line.setLongestDelay (chorusVoiceMs);
+    prepare (line, 48000.0f, 7.0f, 10.0f);
+    for (int n = 0; n < 2000; ++n)
+    {
+        double x = 1.0;
+        line.processSample (x, 0.5f);
+        if (n > 1000)
+        {
+            ASSERT_EQ (x, 1.0);
+        }
+    }
+    line.setDelay (100.0f);
+    line.update();
+    line.snapToTargets();
+    for (int n = 0; n < 10000; ++n)
+    {
+        double x = 1.0;
+        line.processSample (x, 0.0f);
+        ASSERT_EQ (x, 0.0) << n;
+    }
+    // The same through a render cursor's run.
+    ModulatingDelayLine::Cursor cursor (line);
+    std::vector<double> ones (10000, 1.0), out (ones.size());
+    std::vector<float> still (ones.size(), 0.0f);
+    cursor.processRun (ones.data(), still.data(), out.data(), 1, static_cast<int> (ones.size()));
+    cursor.storeTo (line);
+    for (size_t n = 0; n < out.size(); ++n)
+        ASSERT_EQ (out[n], 0.0) << n;
+
+    line.setDelay (7.0f);
+    line.update();
+    line.snapToTargets();
+    for (int n = 0; n < line.getBufferLength() + 100; ++n)
+    {
+        double x = 1.0;
+        line.processSample (x, 1.0f);
+    }
+    line.update();
+    for (int n = 0; n < 2000; ++n)
+    {
+        double x = 1.0;
+        line.processSample (x, 1.0f);
+        // 17 ms is 816 samples at 48 kHz: until then the read lies at the far end.
+        ASSERT_EQ (x, n < 816 ? 0.0 : 1.0) << n;
+    }
+}
+
+TEST (DelayLine, RingNeverLeavesItsMemory)
+{
+    // Any delay, depth or modulation value, non-finite ones included; the
+    // sanitizer build checks every access.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ModulatingDelayLine line;
+    line.setLongestDelay (chorusVoiceMs);
+    prepare (line, 96000.0f, 7.0f, 10.0f);
+    const float delays[] = { 0.0f, 0.5f, 17.0f, 2000.0f, -1.0e6f, 1.0e30f, -inf, inf };
+    const float lfos[] = { 0.0f, 1.0f, 0.5f, -3.0e4f, 5.0e5f, 1.0e38f, -1.0e38f, nan, inf, -inf };
+    for (float delay : delays)
+    {
+        line.setDelay (delay);
+        line.setDepth (delay);
+        line.update();
+        for (float m : lfos)
+        {
+            for (int n = 0; n < 700; ++n)
+            {
+                double y = 0.25;
+                line.processSample (y, m);
+                ASSERT_TRUE (std::isfinite (y)) << delay << " " << m;
+                ASSERT_LT (line.getWriteIndex(), line.getBufferLength());
+            }
+            ModulatingDelayLine::Cursor cursor (line);
+            double in[300], out[300];
+            float sweep[300];
+            std::fill_n (in, 300, 0.5);
+            std::fill_n (sweep, 300, m);
+            cursor.processRun (in, sweep, out, 1, 300);
+            cursor.storeTo (line);
+            for (double y : out)
+                ASSERT_TRUE (std::isfinite (y)) << delay << " " << m;
+        }
     }
 }
