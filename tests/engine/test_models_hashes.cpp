@@ -80,21 +80,6 @@ constexpr HashCase expectedHashes[] = {
     { "TriChorus", "mono", 192000.0f, 0x1e005218e5fe1de8ull },
 };
 
-std::uint64_t fnv1a (std::uint64_t h, const std::vector<float>& samples)
-{
-    for (const float x : samples)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        for (int byte = 0; byte < 4; ++byte)
-        {
-            h ^= (bits >> (8 * byte)) & 0xffu;
-            h *= 0x100000001b3ull;
-        }
-    }
-    return h;
-}
-
 // Noise plus a tone at a hundredth of the sample rate from a resonator
 // recursion with a written-out coefficient (no sin()), a burst of NaNs and a
 // stretch near the denormal range.
@@ -167,11 +152,11 @@ std::uint64_t renderHash (Path path, bool stereoOn, float sampleRate)
         start += n;
     }
 
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    h = fnv1a (h, left);
+    Fnv1a hash;
+    hash.add (left);
     if (path == Path::stereo)
-        h = fnv1a (h, right);
-    return h;
+        hash.add (right);
+    return hash.value;
 }
 
 std::uint64_t renderHash (const std::string& model, Path path, bool stereoOn, float sampleRate)

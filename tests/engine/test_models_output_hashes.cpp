@@ -17,21 +17,6 @@ namespace
 {
 using namespace modeltest;
 
-struct Fnv1a
-{
-    std::uint64_t value = 14695981039346656037ull;
-    void add (float x)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &x, sizeof bits);
-        for (int k = 0; k < 4; ++k)
-        {
-            value ^= (bits >> (8 * k)) & 0xffu;
-            value *= 1099511628211ull;
-        }
-    }
-};
-
 // What happens at a block boundary (the processor applies changes there).
 enum class Event
 {

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -168,4 +170,27 @@ inline std::complex<double> onePoleHighPassAt (double cutoff, double f, double f
     const std::complex<double> zInv = std::polar (1.0, -2.0 * pi * f / fs);
     return 1.0 - (1.0 - p) / (1.0 - p * zInv);
 }
+// FNV-1a over the bits of float samples: the fingerprint of an exact output,
+// so a table of them pins every bit a model renders.
+struct Fnv1a
+{
+    std::uint64_t value = 0xcbf29ce484222325ull;
+
+    void add (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            value ^= (bits >> (8 * byte)) & 0xffu;
+            value *= 0x100000001b3ull;
+        }
+    }
+
+    void add (const std::vector<float>& samples)
+    {
+        for (const float x : samples)
+            add (x);
+    }
+};
 } // namespace modeltest
