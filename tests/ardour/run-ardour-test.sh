@@ -72,7 +72,7 @@ heap_corruption='(free|malloc|realloc|munmap_chunk|malloc_consolidate)\(\)|doubl
 ardour_binary=$(sed -n 's/^exec \([^ ]*\).*/\1/p' "$(command -v "$ardour_lua")" 2>/dev/null)
 module_file=$(basename "$(find "$bundle/Contents/$(uname -m)-linux" -name '*.so' | head -n 1)")
 
-# A crash that only the host's corrupted heap explains: an abort with glibc's
+# A crash taken for the host's own heap corruption: an abort with glibc's
 # heap message or a segmentation fault, once the export has begun, and no
 # frame of the module on the crashed thread's stack.
 #   host_crash <log> <status> <folder the process ran in>
