@@ -8,12 +8,18 @@
 # session lists only scanned plug-ins); then, for a stereo and a mono track,
 # each step of session_steps.lua runs in a fresh process, bounded in time.
 # A step passes when it printed its STEP-DONE line and no failed CHECK line.
-# Ardour 7.3 can abort while it tears a session down after an export; a
-# crash after STEP-DONE is the host's and is reported, not failed.
+# Ardour 7.3's export corrupts its own heap now and then, with no plug-in on
+# the track as well: it then aborts or crashes in its export code, in the
+# checks that follow or while it tears the session down. A crash after
+# STEP-DONE is the host's and is reported, not failed. A crash after the
+# export began and before STEP-DONE runs the step once more, unless the
+# crashed thread's backtrace (when a core dump and gdb are at hand) shows the
+# module; a second crash fails.
 set -u
 
 bundle=$1
-script=$2
+# Each step runs in a folder of its own (where a crash leaves its core dump).
+script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 preset=$3
 ardour_lua=${ARDOUR_LUA:-ardour7-lua}
 scanner=${ARDOUR_VST3_SCANNER:-/usr/lib/ardour7/ardour-vst3-scanner}
@@ -61,6 +67,39 @@ fail() {
     failed=1
 }
 
+# glibc's words when it finds its heap corrupted.
+heap_corruption='(free|malloc|realloc|munmap_chunk|malloc_consolidate)\(\)|double free or corruption|corrupted (size|double-linked)'
+ardour_binary=$(sed -n 's/^exec \([^ ]*\).*/\1/p' "$(command -v "$ardour_lua")" 2>/dev/null)
+module_file=$(basename "$(find "$bundle/Contents/$(uname -m)-linux" -name '*.so' | head -n 1)")
+
+# A crash taken for the host's own heap corruption: an abort with glibc's
+# heap message or a segmentation fault, once the export has begun, and no
+# frame of the module on the crashed thread's stack.
+#   host_crash <log> <status> <folder the process ran in>
+host_crash() {
+    grep -q '^CHECK PASS export-preset' "$1" || return 1
+    case $2 in
+        134) grep -qE "$heap_corruption" "$1" || return 1 ;;
+        139) ;;
+        *) return 1 ;;
+    esac
+    core=$(find "$3" -maxdepth 1 -name 'core*' -type f | head -n 1)
+    if [ -n "$core" ] && [ -n "$ardour_binary" ] && command -v gdb >/dev/null 2>&1; then
+        timeout -k 5 60 gdb -batch -nx -ex bt "$ardour_binary" "$core" 2>/dev/null | grep "^#" | uniq >"$3/backtrace"
+        rm -f "$core"
+        echo "-- the crashed thread:"
+        head -n 12 "$3/backtrace"
+        if grep -q "$module_file" "$3/backtrace"; then
+            echo "-- the module is on the crashed thread's stack"
+            return 1
+        fi
+    else
+        rm -f "$core"
+        echo "-- no core dump or gdb for a backtrace"
+    fi
+    return 0
+}
+
 echo "== scan: $scanner"
 LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} \
     timeout -k 5 20 "$scanner" -f -q "$root/vst3/$(basename "$bundle")"
@@ -75,13 +114,24 @@ for track in stereo mono; do
     exports="$root/exports/$track"
     mkdir -p "$exports"
     for step in make export reopen; do
-        log="$root/$track-$step.log"
-        started=$(date +%s)
-        TONVALE_STEP=$step TONVALE_TRACK=$track TONVALE_SESSION_FOLDER=$session TONVALE_EXPORT_FOLDER=$exports \
-            timeout -k 5 "$step_timeout" "$ardour_lua" "$script" >"$log" 2>&1 </dev/null
-        status=$?
-        echo "== $track track, $step ($(($(date +%s) - started)) s, exit status $status)"
-        grep -E '^(CHECK|STEP-DONE)' "$log"
+        for attempt in 1 2; do
+            log="$root/$track-$step-$attempt.log"
+            ran_in="$root/$track-$step-$attempt"
+            mkdir -p "$ran_in"
+            started=$(date +%s)
+            (cd "$ran_in" && ulimit -c unlimited 2>/dev/null
+             TONVALE_STEP=$step TONVALE_TRACK=$track TONVALE_SESSION_FOLDER=$session TONVALE_EXPORT_FOLDER=$exports \
+                 exec timeout -k 5 "$step_timeout" "$ardour_lua" "$script") >"$log" 2>&1 </dev/null
+            status=$?
+            echo "== $track track, $step ($(($(date +%s) - started)) s, exit status $status)"
+            grep -E '^(CHECK|STEP-DONE)' "$log"
+            grep -q "^STEP-DONE $step\$" "$log" && break
+            [ "$attempt" -eq 1 ] && host_crash "$log" $status "$ran_in" || break
+            echo "note: Ardour crashed (status $status) after its export began, before the step's checks were done:" \
+                 "$(grep -m 1 -E "$heap_corruption" "$log" || echo "no message")"
+            echo "note: taken for the host's crash; the step runs once more"
+        done
+        rm -rf "$ran_in"/core*
         if ! grep -q "^STEP-DONE $step\$" "$log"; then
             if [ $status -eq 124 ] || [ $status -eq 137 ]; then
                 fail "$track track, $step: timed out after $step_timeout s before its checks were done"

@@ -153,13 +153,17 @@ local function inputChannels (track)
 end
 
 local function exportThrough (session, name)
+	-- A step run once more after a host crash exports again; what the crashed
+	-- run may have left is not read as this export.
+	local path = exportFolder .. "/" .. name .. ".wav"
+	os.remove (path)
 	local export = session:simple_export ()
 	export:set_name (name)
 	export:set_folder (exportFolder)
 	export:set_range (0, inputLength)
 	if not check ("export-preset", export:set_preset (exportPreset), exportPreset) then return nil end
 	if not check ("export-" .. name, export:run_export (), name) then return nil end
-	local wav, why = readWav (exportFolder .. "/" .. name .. ".wav")
+	local wav, why = readWav (path)
 	check ("export-readable-" .. name, wav ~= nil, why or "")
 	return wav
 end
