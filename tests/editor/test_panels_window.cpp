@@ -54,20 +54,13 @@ protected:
     static juce::Component* topModal() { return juce::Component::getCurrentlyModalComponent (0); }
     static int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
-    // A press and release at a point of a component, through the window.
     void click (juce::Component& target, juce::Point<int> local,
                 juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
     {
-        const auto at = window.getLocalPoint (&target, local).toFloat();
-        auto t = juce::Time::currentTimeMillis() + (clicks++) * 1000; // never a double click
-        using Type = juce::MouseInputSource::InputSourceType;
-        peer->handleMouseEvent (Type::mouse, at, {}, 0.0f, 0.0f, t);
-        peer->handleMouseEvent (Type::mouse, at, button, 1.0f, 0.0f, t + 10);
-        peer->handleMouseEvent (Type::mouse, at, {}, 0.0f, 0.0f, t + 20);
-        pump();
+        clicker.click (target, local, button);
     }
 
-    void clickCentre (juce::Component& target) { click (target, target.getLocalBounds().getCentre()); }
+    void clickCentre (juce::Component& target) { clicker.clickCentre (target); }
 
     void key (const juce::KeyPress& k)
     {
@@ -84,7 +77,7 @@ protected:
 
     HostWindow window;
     juce::ComponentPeer* peer = nullptr;
-    int64_t clicks = 0;
+    WindowClicker clicker { window, peer };
 };
 } // namespace
 

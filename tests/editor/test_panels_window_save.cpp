@@ -43,16 +43,7 @@ protected:
     static juce::Component* topModal() { return juce::Component::getCurrentlyModalComponent (0); }
     static int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
-    void clickCentre (juce::Component& target)
-    {
-        const auto at = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        const auto t = juce::Time::currentTimeMillis() + (clicks++) * 1000;
-        using Type = juce::MouseInputSource::InputSourceType;
-        peer->handleMouseEvent (Type::mouse, at, {}, 0.0f, 0.0f, t);
-        peer->handleMouseEvent (Type::mouse, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, t + 10);
-        peer->handleMouseEvent (Type::mouse, at, {}, 0.0f, 0.0f, t + 20);
-        pump();
-    }
+    void clickCentre (juce::Component& target) { clicker.clickCentre (target); }
 
     void typeAndReturn (const juce::String& text)
     {
@@ -71,7 +62,7 @@ protected:
     MorvelPresetBrowser browser { "savePresetBrowser_", "Save", folders.presets, "*.qlpt", &processor, &menu };
     MorvelOverwriteComponent2* question = nullptr;
     juce::ComponentPeer* peer = nullptr;
-    int64_t clicks = 0;
+    WindowClicker clicker { window, peer };
 };
 } // namespace
 

@@ -120,16 +120,7 @@ protected:
         MakerFolders::overrideRootsForTesting ({}, {});
     }
 
-    void clickCentre (juce::Component& target)
-    {
-        const auto at = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        const auto t = juce::Time::currentTimeMillis() + (clicks++) * 1000;
-        using Type = juce::MouseInputSource::InputSourceType;
-        peer->handleMouseEvent (Type::mouse, at, {}, 0.0f, 0.0f, t);
-        peer->handleMouseEvent (Type::mouse, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, t + 10);
-        peer->handleMouseEvent (Type::mouse, at, {}, 0.0f, 0.0f, t + 20);
-        pump();
-    }
+    void clickCentre (juce::Component& target) { clicker.clickCentre (target); }
 
     // Long enough for the browser's 200 ms timer to judge the name.
     static void letTheTimerRun() { pump (80); }
@@ -145,7 +136,7 @@ protected:
     MorvelOverwriteComponent2* question = nullptr;
     MorvelAlertComponent* notSaved = nullptr;
     juce::ComponentPeer* peer = nullptr;
-    int64_t clicks = 0;
+    WindowClicker clicker { window, peer };
 };
 } // namespace
 

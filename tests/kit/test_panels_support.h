@@ -89,6 +89,30 @@ inline bool focusWindow (juce::ComponentPeer& peer)
     }, 1000);
 }
 
+// A press and release at a point of a component, sent through its window's
+// peer as the window system sends them. Each click of a window is a second
+// after the one before, so two clicks never make a double click.
+struct WindowClicker
+{
+    juce::Component& window;
+    juce::ComponentPeer*& peer;
+    int64_t clicks = 0;
+
+    void click (juce::Component& target, juce::Point<int> local,
+                juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
+    {
+        const auto at = window.getLocalPoint (&target, local).toFloat();
+        const auto t = juce::Time::currentTimeMillis() + (clicks++) * 1000;
+        using Type = juce::MouseInputSource::InputSourceType;
+        peer->handleMouseEvent (Type::mouse, at, {}, 0.0f, 0.0f, t);
+        peer->handleMouseEvent (Type::mouse, at, button, 1.0f, 0.0f, t + 10);
+        peer->handleMouseEvent (Type::mouse, at, {}, 0.0f, 0.0f, t + 20);
+        pump();
+    }
+
+    void clickCentre (juce::Component& target) { click (target, target.getLocalBounds().getCentre()); }
+};
+
 inline juce::FileBrowserComponent* innerBrowser (juce::Component& panel)
 {
     return firstChildOfType<juce::FileBrowserComponent> (panel);
