@@ -33,11 +33,12 @@ std::unique_ptr<juce::XmlElement> parseLocalXml (const juce::File& file, juce::i
 
     // A DTD can define entities that expand without bound or pull in other
     // files; nothing we write has one, so a document that declares one is refused.
-    if (! XmlTextChecks::isAcceptable (text) || text.containsIgnoreCase ("<!ENTITY"))
+    if (text.containsIgnoreCase ("<!ENTITY"))
         return nullptr;
 
-    // Parsed from text (no input source), so no external entity can be opened;
-    // a file cut short or nested without bound reads as no file.
+    // The checks on all outside XML (a document type, a file cut short or nested
+    // without bound reads as no file), then parsed from text, so no external
+    // entity can be opened.
     return XmlTextChecks::parseOutsideText (text);
 }
 
