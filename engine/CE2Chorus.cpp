@@ -26,12 +26,7 @@ inline Sample mixToOutput (Sample voice, Sample dryPath, SmoothGain& wet, Smooth
 }
 } // namespace
 
-CE2Chorus::CE2Chorus()
-{
-    // The voices never reach further back than this, so their lines keep only that much.
-    forEachDelayLine ([] (ModulatingDelayLine& line) { line.setLongestDelay (ModelParameters::longestVoiceDelayMs); });
-    constructFrame ("CE2Chorus");
-}
+CE2Chorus::CE2Chorus() { constructFrame ("CE2Chorus"); }
 
 void CE2Chorus::renderStereo (float* left, float* right, int numSamples)
 {

@@ -29,12 +29,7 @@ inline Sample mixToOutput (Sample w, Sample c, Sample d, SmoothGain& wet, Smooth
 }
 } // namespace
 
-DimensionCChorus::DimensionCChorus()
-{
-    // The voices never reach further back than this, so their lines keep only that much.
-    forEachDelayLine ([] (ModulatingDelayLine& line) { line.setLongestDelay (ModelParameters::longestVoiceDelayMs); });
-    constructFrame ("DimensionChorus");
-}
+DimensionCChorus::DimensionCChorus() { constructFrame ("DimensionChorus"); }
 
 // The render loops work on local copies of the blocks' state (kept in
 // registers and written back at the end of the block), run the left and right

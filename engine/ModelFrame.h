@@ -327,6 +327,8 @@ protected:
     // once its blocks exist.
     void constructFrame (const char* modelName)
     {
+        // The voices never reach further back than this, so their lines keep only that much.
+        model().forEachDelayLine ([] (ModulatingDelayLine& line) { line.setLongestDelay (ModelParameters::longestVoiceDelayMs); });
         parameters = new float[ModelParameters::count]();
         name = modelName;
         numParameters = ModelParameters::count;

@@ -24,12 +24,7 @@ inline Sample mixToOutput (Sample wetSum, Sample dryInput, HighPass& hpOut, Smoo
 }
 } // namespace
 
-TriChorus::TriChorus()
-{
-    // The voices never reach further back than this, so their lines keep only that much.
-    forEachDelayLine ([] (ModulatingDelayLine& line) { line.setLongestDelay (ModelParameters::longestVoiceDelayMs); });
-    constructFrame ("TriChorus");
-}
+TriChorus::TriChorus() { constructFrame ("TriChorus"); }
 
 void TriChorus::renderStereo (float* left, float* right, int numSamples)
 {
