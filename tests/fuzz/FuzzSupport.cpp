@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "XmlContainer.h"
 #include "XmlTextChecks.h"
 
 #include <cmath>
@@ -36,21 +37,6 @@ std::unique_ptr<Processor> makeProcessor()
 bool mayBeWholeDocument (const juce::String& text)
 {
     return text.trimEnd().endsWithChar ('>');
-}
-
-juce::MemoryBlock container (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        const auto* utf8 = text.toRawUTF8();
-        const auto numBytes = strlen (utf8);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) numBytes);
-        out.write (utf8, numBytes);
-        out.writeByte (0);
-    }
-    return block;
 }
 
 // Programs that all differ, in values, channels and paths.
@@ -237,7 +223,7 @@ void writeGeneratedSeeds (const char* kind)
             int k = 0;
             for (const auto& cut : cutsInClosingTags (text))
             {
-                const auto block = container (cut);
+                const auto block = xmlContainerAround (cut);
                 write (name + "_cut_" + juce::String (k++).paddedLeft ('0', 3) + ".bin", block.getData(), block.getSize());
             }
         };
@@ -250,7 +236,7 @@ void writeGeneratedSeeds (const char* kind)
                               + " activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"Deep.qlpt\">"
                               + "<Value property=\"mix\" type=\"number\">" + nested (depth - 5, "0.90000")
                               + "</Value></Channel></Preset></Properties></morvelPatch>";
-            const auto block = container (text);
+            const auto block = xmlContainerAround (text);
             write ("deep_" + juce::String (depth) + ".bin", block.getData(), block.getSize());
         }
     }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "XmlContainer.h"
+
 namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> loadModule()
@@ -63,21 +65,6 @@ juce::MemoryBlock hostStateWith (juce::AudioPluginInstance& p, const juce::Memor
     return result;
 }
 
-// JUCE's binary XML container around any text, as the module writes its own.
-juce::MemoryBlock container (const juce::String& text)
-{
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        const auto* utf8 = text.toRawUTF8();
-        out.writeInt (0x21324356);
-        out.writeInt ((int) strlen (utf8));
-        out.write (utf8, strlen (utf8));
-        out.writeByte (0);
-    }
-    return block;
-}
-
 juce::String deepState (int depth)
 {
     juce::MemoryOutputStream open, close;
@@ -116,7 +103,7 @@ TEST (Vst3ModuleOutsideState, DeepStatesChangeNothing)
 
     for (int depth : { 33, 5000, 100000 })
     {
-        const auto hostState = hostStateWith (*p, container (deepState (depth)));
+        const auto hostState = hostStateWith (*p, xmlContainerAround (deepState (depth)));
         p->setStateInformation (hostState.getData(), (int) hostState.getSize());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (moduleState (*p), before) << depth;
@@ -124,7 +111,7 @@ TEST (Vst3ModuleOutsideState, DeepStatesChangeNothing)
     }
 
     // The same state, shallow, loads: the replacement above reaches the module.
-    const auto shallow = hostStateWith (*p, container (deepState (10)));
+    const auto shallow = hostStateWith (*p, xmlContainerAround (deepState (10)));
     p->setStateInformation (shallow.getData(), (int) shallow.getSize());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_NE (moduleState (*p), before);
@@ -155,14 +142,14 @@ TEST (Vst3ModuleOutsideState, StateCutInsideAnyClosingTagChangesNothing)
     for (int at = text.indexOf ("</"); at >= 0; at = text.indexOf (at + 2, "</"), ++numCuts)
     {
         // JUCE's parser takes a "</" without its ">" for the end of every element.
-        const auto hostState = hostStateWith (*p, container (text.substring (0, text.indexOf (at, ">"))));
+        const auto hostState = hostStateWith (*p, xmlContainerAround (text.substring (0, text.indexOf (at, ">"))));
         p->setStateInformation (hostState.getData(), (int) hostState.getSize());
         ASSERT_EQ (moduleState (*p), before) << "cut at " << at;
         ASSERT_EQ (p->getCurrentProgram(), 5) << "cut at " << at;
     }
     EXPECT_GT (numCuts, 200);
 
-    const auto whole = hostStateWith (*p, container (text));
+    const auto whole = hostStateWith (*p, xmlContainerAround (text));
     p->setStateInformation (whole.getData(), (int) whole.getSize());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (p->getCurrentProgram(), 8);

@@ -2,6 +2,7 @@
 
 // Helpers for the tests of the patch XML and the host state.
 #include "ProcessorTestSupport.h"
+#include "XmlContainer.h"
 
 #include <cstring>
 
@@ -12,23 +13,6 @@ inline juce::MemoryBlock wrapped (const juce::XmlElement& xml)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (xml, block);
     return block;
-}
-
-// JUCE's binary XML container around a text of any kind (a magic number, the
-// text's length, the text and its terminator), as a host may store it.
-inline juce::MemoryBlock wrappedText (const juce::String& text)
-{
-    juce::MemoryBlock container;
-    {
-        juce::MemoryOutputStream out (container, false);
-        const auto utf8 = text.toRawUTF8();
-        const auto numBytes = strlen (utf8);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) numBytes);
-        out.write (utf8, numBytes);
-        out.writeByte (0);
-    }
-    return container;
 }
 
 inline juce::MemoryBlock stateOf (juce::AudioProcessor& p)

@@ -93,7 +93,7 @@ TEST (OutsideXml, DeepHostStateIsRefusedWithNothingChanged)
         fillDistinctPrograms (*p);
         p->setCurrentProgram (4);
         const auto before = stateOf (*p);
-        const auto blob = wrappedText (deepStateText (c.depth));
+        const auto blob = xmlContainerAround (deepStateText (c.depth));
 
         PatchLoadResult result = invalidPatch, currentResult = invalidPatch;
         runOnSmallStack ([&]
