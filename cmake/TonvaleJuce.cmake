@@ -23,9 +23,15 @@ endif()
 
 add_library(tonvale_juce_config INTERFACE)
 target_include_directories(tonvale_juce_config SYSTEM INTERFACE "${TONVALE_JUCE_MODULES_DIR}")
+# Each module is declared available to every JUCE compile, except where a target
+# sets TONVALE_JUCE_MODULES to the few it holds: juce_events on Windows would
+# otherwise call into juce_gui_extra's ActiveX hosting, which a library of
+# juce_events alone does not contain.
 set(_tonvale_module_defs "")
 foreach(m IN LISTS TONVALE_JUCE_MODULE_LIST)
-    list(APPEND _tonvale_module_defs "JUCE_MODULE_AVAILABLE_${m}=1")
+    set(_only "$<TARGET_PROPERTY:TONVALE_JUCE_MODULES>")
+    list(APPEND _tonvale_module_defs
+        "$<$<OR:$<STREQUAL:${_only},>,$<IN_LIST:${m},${_only}>>:JUCE_MODULE_AVAILABLE_${m}=1>")
 endforeach()
 target_compile_definitions(tonvale_juce_config INTERFACE
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
@@ -52,8 +58,10 @@ endfunction()
 # tools/windows-image-libs.sh builds them from Debian's source packages into a
 # cache folder, given as TONVALE_WINDOWS_IMAGE_LIBS (run at configure time
 # when it is not given).
+# (The engine-only build links no image code.)
 add_library(tonvale_image_libs INTERFACE)
-if(WIN32)
+if(TONVALE_ENGINE_ONLY)
+elseif(WIN32)
     if(NOT TONVALE_WINDOWS_IMAGE_LIBS)
         execute_process(COMMAND sh "${PROJECT_SOURCE_DIR}/tools/windows-image-libs.sh"
             OUTPUT_VARIABLE _libs_out RESULT_VARIABLE _libs_rc)
@@ -84,7 +92,8 @@ add_library(tonvale_juce_events STATIC)
 target_link_libraries(tonvale_juce_events
     PRIVATE juce::juce_events
     PUBLIC tonvale_juce_config)
-set_target_properties(tonvale_juce_events PROPERTIES POSITION_INDEPENDENT_CODE ON)
+set_target_properties(tonvale_juce_events PROPERTIES POSITION_INDEPENDENT_CODE ON
+    TONVALE_JUCE_MODULES "juce_core;juce_events")
 
 add_library(tonvale_juce STATIC)
 target_link_libraries(tonvale_juce
