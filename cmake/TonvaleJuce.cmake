@@ -111,7 +111,8 @@ if(EXISTS "/usr/include/pluginterfaces/fst/fst.h")
         # FST is one header: a cross build sees it in a folder of its own,
         # never through the build machine's /usr/include.
         file(COPY "/usr/include/pluginterfaces/fst" DESTINATION "${PROJECT_BINARY_DIR}/fst-include/pluginterfaces")
-        target_include_directories(juce_vst2_sdk INTERFACE "${PROJECT_BINARY_DIR}/fst-include")
+        set(TONVALE_FST_INCLUDE "${PROJECT_BINARY_DIR}/fst-include")
+        target_include_directories(juce_vst2_sdk INTERFACE "${TONVALE_FST_INCLUDE}")
     endif()
     target_compile_definitions(tonvale_juce PUBLIC JUCE_PLUGINHOST_VST=1)
     target_link_libraries(tonvale_juce PRIVATE juce_vst2_sdk)

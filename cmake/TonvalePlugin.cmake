@@ -56,6 +56,14 @@ target_link_libraries(TonvaleQR5172
         # warnings off as at its compile.
         "$<$<CONFIG:Release>:-flto=auto;-w>")
 
+# What JUCE's own hosting is given to load the built VST3 module: the bundle,
+# except on Windows, where JUCE 7.0.5 opens only the DLL inside it.
+if(WIN32)
+    set(TONVALE_VST3_HOSTED_PATH "$<TARGET_FILE:TonvaleQR5172_VST3>")
+else()
+    set(TONVALE_VST3_HOSTED_PATH "$<GENEX_EVAL:$<TARGET_PROPERTY:TonvaleQR5172_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+endif()
+
 if(TARGET TonvaleQR5172_VST)
     # Hosts list the module by its file name: TonvaleQR5172.so, not libTonvaleQR5172.so.
     set_target_properties(TonvaleQR5172_VST PROPERTIES PREFIX "")
@@ -86,7 +94,7 @@ foreach(format IN LISTS TONVALE_PLUGIN_FORMATS)
         # The client marks its entry points dllexport, which already stops
         # MinGW's linker from exporting every global; this also keeps out
         # any name a static library marks for export.
-        target_link_options(${module} PRIVATE "LINKER:--exclude-all-symbols")
+        target_link_options(${module} PRIVATE "LINKER:--exclude-all-symbols" "$<$<CONFIG:Release>:-s>")
     endif()
 endforeach()
 

@@ -9,19 +9,29 @@
 #include "ReviewPicture.h"
 #include "UniqueTempFolder.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
+#ifdef _WIN32
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+#else
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+ #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 
 namespace
 {
 // The module's editor writes its settings and copies factory presets under the
-// person's documents folder: point HOME at a folder of the test's own.
+// person's documents folder: point HOME at a folder of the test's own. Windows
+// finds that folder through the shell, not HOME; there the Wine runner's
+// private prefix (tools/wine-run.sh) keeps the person's own apart.
 class TemporaryHome
 {
 public:
+#ifndef _WIN32
     TemporaryHome()
     {
         if (const char* h = std::getenv ("HOME"))
@@ -36,6 +46,7 @@ public:
         else
             unsetenv ("HOME");
     }
+#endif
 
 private:
     UniqueTempFolder owned { "tonvale-hosted-home" };
@@ -45,6 +56,50 @@ public:
     const juce::File folder = owned.get();
 };
 
+#ifdef _WIN32
+// A screenshot of part of the screen, read from the desktop's device context.
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    juce::Image result;
+    HDC screen = GetDC (nullptr);
+    if (screen == nullptr)
+        return result;
+    HDC memory = CreateCompatibleDC (screen);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (info.bmiHeader);
+    info.bmiHeader.biWidth = area.getWidth();
+    info.bmiHeader.biHeight = -area.getHeight(); // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (memory != nullptr && bitmap != nullptr && bits != nullptr)
+    {
+        auto old = SelectObject (memory, bitmap);
+        if (BitBlt (memory, 0, 0, area.getWidth(), area.getHeight(), screen, area.getX(), area.getY(), SRCCOPY))
+        {
+            GdiFlush();
+            result = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+            juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+            const auto* pixels = static_cast<const juce::uint8*> (bits); // B, G, R, unused
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto* p = pixels + 4 * (y * area.getWidth() + x);
+                    out.setPixelColour (x, y, juce::Colour (p[2], p[1], p[0]));
+                }
+        }
+        SelectObject (memory, old);
+    }
+    if (bitmap != nullptr)
+        DeleteObject (bitmap);
+    if (memory != nullptr)
+        DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    return result;
+}
+#else
 // A screenshot of part of the X screen. JUCE loads libX11 at run time, so does this.
 juce::Image grabScreen (juce::Rectangle<int> area)
 {
@@ -91,6 +146,7 @@ juce::Image grabScreen (juce::Rectangle<int> area)
     dlclose (lib);
     return result;
 }
+#endif
 
 juce::Image loadResource (const char* name)
 {
