@@ -114,7 +114,9 @@ TEST_F (OptionMenuTree, WildcardSelectsFilesAndHiddenOnesCount)
     t.file ("p.qlpt");
     t.file (".hidden.qlpt");
     t.file (".Hidden Folder/h.qlpt");
-    t.file ("a\\b.qlpt"); // a name that a stored path could not tell from a folder
+#ifndef _WIN32
+    t.file ("a\\b.qlpt"); // a name that a stored path could not tell from a folder (Windows names have no '\\')
+#endif
 
     tree.setWildcard ("*.qlpt");
     EXPECT_EQ (press(), (juce::StringArray { "[.Hidden Folder]", "  h.qlpt #1", ".hidden.qlpt #2", "p.qlpt #3" }));
@@ -168,9 +170,18 @@ TEST_F (OptionMenuTree, SetCurrentFileTakesEitherSeparator)
         EXPECT_EQ (press(), (juce::StringArray { "[Sub]", "  x.qlpt #1 ticked", "y.qlpt #2" })) << path;
     }
 
-    // Not on disk (also a mere difference of letter case): the name the path
-    // gives, no tick, and stepping goes on from the item current before.
+    // Not on disk (also a mere difference of letter case, where file names
+    // keep it): the name the path gives, no tick, and stepping goes on from the
+    // item current before.
+#ifdef _WIN32
+    // Windows' file names ignore letter case: there it is the same file.
+    tree.setCurrentFile ("Sub\\X.qlpt");
+    EXPECT_EQ (tree.getCurrentId(), 1);
+    EXPECT_EQ (press(), (juce::StringArray { "[Sub]", "  x.qlpt #1 ticked", "y.qlpt #2" }));
+    for (auto path : { "Gone\\Lost.qlpt" })
+#else
     for (auto path : { "Gone\\Lost.qlpt", "Sub\\X.qlpt" })
+#endif
     {
         tree.setCurrentFile (path);
         EXPECT_EQ (tree.getCurrentId(), 1) << path;
