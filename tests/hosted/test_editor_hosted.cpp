@@ -21,6 +21,7 @@
 #endif
 
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
@@ -231,6 +232,38 @@ TEST (EditorHosted, OpensWithEveryControlAtItsBounds)
     ASSERT_TRUE (shot.isValid());
 
     EXPECT_TRUE (writeReviewPicture (shot, juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-screenshot.png")));
+
+#if defined(_WIN32) && defined(TONVALE_LINUX_SCREENSHOT)
+    // The Windows editor, opened through the VST3 DLL, against the Linux
+    // editor's screenshot that the Linux run left: the same picture, except
+    // where text is drawn with each system's own fonts (the preset's name).
+    {
+        const auto linuxShot = juce::ImageFileFormat::loadFrom (juce::File (TONVALE_LINUX_SCREENSHOT));
+        ASSERT_TRUE (linuxShot.isValid()) << "no Linux screenshot at " << TONVALE_LINUX_SCREENSHOT << " (the Linux tests run first)";
+        ASSERT_EQ (linuxShot.getBounds(), shot.getBounds());
+        const juce::Rectangle<int> presetName (72, 3, 188, 26);
+        juce::Rectangle<int> differing;
+        int count = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+            {
+                const auto a = shot.getPixelAt (x, y), b = linuxShot.getPixelAt (x, y);
+                const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                          std::abs (a.getBlue() - b.getBlue()) });
+                if (d > 2 && ! presetName.contains (x, y))
+                {
+                    ++count;
+                    differing = differing.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : differing.getUnion ({ x, y, 1, 1 });
+                }
+            }
+        EXPECT_EQ (count, 0) << "pixels differing outside the preset name, within " << differing.toString();
+        EXPECT_LT (meanDifference (shot, linuxShot, shot.getBounds()), 0.1);
+        EXPECT_LT (meanDifference (shot, linuxShot, presetName), 3.0);
+        std::cout << "Windows and Linux editors: " << count << " pixels differ outside the preset name; mean difference "
+                  << meanDifference (shot, linuxShot, shot.getBounds()) << " overall, "
+                  << meanDifference (shot, linuxShot, presetName) << " in the preset name\n";
+    }
+#endif
 
     // Not blank: the picture varies, and away from the controls it is the background.
     {
