@@ -37,9 +37,9 @@ struct AlertTextLayout
 // characters. When the lines would be taller than height the font is made
 // smaller, down to 0.7 of its size; with the narrowing no line is drawn
 // narrower than 0.7 of its width at font. Only a text that does not fit even
-// then is set smaller still, so that no character is ever left out. The lines
-// hold the text's characters in order; a run of spaces is one space, and none
-// is kept at a line end.
+// then is set smaller still (to half the size at most) rather than lose
+// characters. The lines hold the text's characters in order; a run of spaces
+// is one space, and none is kept at a line end.
 AlertTextLayout layoutAlertText (const juce::String& text, const juce::Font& font, float width, float height);
 
 // Full-window message panel: background, icon, a centred white text and one
