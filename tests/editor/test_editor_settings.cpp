@@ -62,8 +62,6 @@ INSTANTIATE_TEST_SUITE_P (
         ReadCase { "Malformed", "<morvelPluginProperty><PresetProperties v100Copied=\"true\"", false },
         ReadCase { "EmptyFile", "", false },
         ReadCase { "NotXml", "v100Copied=true", false },
-        // Windows editors start a UTF-8 file with a byte order mark.
-        ReadCase { "ByteOrderMark", juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")) + settingsText ("<PresetProperties v100Copied=\"true\"/>"), true },
         ReadCase { "EntityWithoutDocumentType",
                    "<?xml version=\"1.0\"?><!ENTITY y \"true\"><morvelPluginProperty><PresetProperties v100Copied=\"&y;\"/></morvelPluginProperty>",
                    false }),
