@@ -88,7 +88,11 @@ endif()
 # JUCE compiled once for the test programs and tools. Hosting of VST3 modules is
 # on here (the tests and the renderer load the built plug-in); the plug-in itself
 # is compiled without it.
-add_library(tonvale_juce_events STATIC)
+#
+# tonvale_juce_events is JUCE's core and events alone, for the engine-only
+# builds (the cross builds of the engine's tests); a whole tree's engine tests
+# take tonvale_juce, so that no build compiles juce_core twice for its tests.
+add_library(tonvale_juce_events STATIC EXCLUDE_FROM_ALL)
 target_link_libraries(tonvale_juce_events
     PRIVATE juce::juce_events
     PUBLIC tonvale_juce_config)
