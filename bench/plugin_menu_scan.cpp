@@ -97,6 +97,11 @@ struct DismissedPopupMenu : public MorvelPresetMenu
 
 // A step as the person makes it: the next arrow, then the timer ticks that
 // refresh the preset name (the first one with its follow-up, then two more).
+// Kept out of line, so that a profiler can count a step alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*stepWithFollowUps*').
+#if defined(__GNUC__)
+__attribute__ ((noinline))
+#endif
 void stepWithFollowUps (TonvaleQR5172AudioProcessorEditor& editor)
 {
     editor.loadNextPreset();
