@@ -209,7 +209,9 @@ FileStamp stampOf (const juce::File& entry)
     s.mode = entry.isDirectory() ? 1u : 0u;
     s.size = entry.isDirectory() ? 0 : entry.getSize();
     s.modifiedNs = entry.getLastModificationTime().toMilliseconds() * 1000000;
-    s.changedNs = s.modifiedNs;
+    // No change time here; the creation time is new for a file copied or
+    // moved in with an old modification time.
+    s.changedNs = entry.getCreationTime().toMilliseconds() * 1000000;
     return s;
 #endif
 }

@@ -61,7 +61,7 @@ struct FileStamp
     juce::uint32 mode = 0;       // the kind of entry and its permissions, where known
     juce::int64 size = 0;
     juce::int64 modifiedNs = 0;  // last write (a folder: an entry added, removed or renamed)
-    juce::int64 changedNs = 0;   // last change of anything about it, where the file system keeps one
+    juce::int64 changedNs = 0;   // last change of anything about it (where there is none, its creation)
     juce::uint64 device = 0, fileId = 0;
 
     // The latest time the entry changed, in nanoseconds since 1970.
