@@ -2,6 +2,7 @@
 # Builds everything and runs the whole test suite through CTest.
 #   tools/test.sh            release build in build/
 #   BUILD_DIR=... CMAKE_ARGS=... tools/test.sh   another build
+#   ARM64=0 / WIN64=0 tools/test.sh              without the arm64 / Windows step
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
@@ -11,7 +12,11 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" 
 cmake --build "$BUILD_DIR" -j "$JOBS"
 # One X server for the whole run; tests that need none ignore it.
 tools/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
-# The engine tests again, built for arm64 and run under qemu (ARM64=0 skips).
+# The engine tests again, built for arm64 and run under qemu (ARM64=0 skips),
+# and built for 64-bit Windows and run under Wine (WIN64=0 skips).
 if [ "${ARM64:-1}" != 0 ]; then
     tools/test-arm64.sh
+fi
+if [ "${WIN64:-1}" != 0 ]; then
+    tools/test-win64.sh
 fi
