@@ -1,0 +1,170 @@
+// The Ensemble signal chains, built once per lane build (see StereoPair.h).
+#include "CE2Chorus.h"
+
+#include "BlockSteps.h"
+
+#include <type_traits>
+
+namespace TONVALE_LANES
+{
+namespace
+{
+constexpr double wetGain = 1.3;
+
+// The output stage of every render path: voice and dry path through their
+// gains, the voice entering at wetGain, the de-emphasis and 10 Hz high-pass on
+// the sum, then the level.
+template <typename Sample, typename DeEmphasis, typename HighPass>
+inline Sample mixToOutput (Sample voice, Sample dryPath, SmoothGain& wet, SmoothGain& dry, DeEmphasis& de, HighPass& hpOut, SmoothGain& level)
+{
+    wet.process (voice);
+    dry.process (dryPath);
+    Sample y = voice * wetGain + dryPath;
+    de.process (y);
+    y = hpOut.highPass (y);
+    level.process (y);
+    return y;
+}
+} // namespace
+} // namespace TONVALE_LANES
+
+using namespace TONVALE_LANES;
+
+// How the render loops go (see BlockSteps.h): over short runs of samples, in
+// three stages, each sample computed exactly as in one pass through the chain.
+// First the smoothed LFO values of the run, which tell the delay lines which
+// step the run may take; then the chain up to and through the delay lines,
+// whose steps fill the time the input side's recursions wait on; then, from
+// the voices on, the reconstruction filter, the expander and the output stage.
+// The stereo paths run the two channels side by side.
+
+template <typename LaneBuild>
+void CE2Chorus::renderStereoIn (float* left, float* right, int numSamples)
+{
+    if (stereoOn)
+        renderStereoVoices<LaneBuild, true> (left, right, numSamples);
+    else
+        renderStereoVoices<LaneBuild, false> (left, right, numSamples);
+}
+
+// stereoVoices: the right voice follows the mirrored LFO output, so the two
+// delay times move in opposite directions; otherwise both voices move together
+// (and the smoother's right state rests).
+template <typename LaneBuild, bool stereoVoices>
+void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
+{
+    OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
+    FilterLanes<1, StereoPair> pre (preEmphasisFilter), de (deEmphasisFilter);
+    FilterLanes<4, StereoPair> aa (antiAliasingFilter), rf (reconstructionFilter);
+    CompanderLanes<Compressor251, StereoPair> comp (compressor);
+    CompanderLanes<Expander251, StereoPair> ex (expander);
+    LfoCursor osc (lfo);
+    OnePoleLanes<std::conditional_t<stereoVoices, StereoPair, double>> smoother (lfoSmoother);
+    DelayLineCursor voiceL (delayLine1), voiceR (delayLine2);
+    SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
+
+    float modulation[2][renderRun];
+    float* const rightModulation = modulation[stereoVoices ? 1 : 0];
+    alignas (16) double dryPath[renderRun][2];
+    alignas (16) double voices[renderRun][2];
+    for (int start = 0; start < numSamples; start += renderRun)
+    {
+        const int n = runLength (start, numSamples);
+        float* const l = left + start;
+        float* const r = right + start;
+        for (int i = 0; i < n; ++i)
+        {
+            if constexpr (stereoVoices)
+            {
+                float m[2];
+                osc.tick<2> (m);
+                const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
+                modulation[0][i] = static_cast<float> (smooth.left());
+                modulation[1][i] = static_cast<float> (smooth.right());
+            }
+            else
+            {
+                float m[1];
+                osc.tick<1> (m);
+                modulation[0][i] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
+            }
+        }
+
+        const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, modulation[0] }, { voiceR, rightModulation } }, n);
+        withDelayStep (mode, [&] (auto step) {
+            DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
+            for (int i = 0; i < n; ++i)
+            {
+                StereoPair d = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
+                pre.process (d);
+                d.store (dryPath[i]);
+                comp.process (d);
+                aa.process (d);
+                voices[i][0] = lines.step (0, d.left(), modulation[0][i]);
+                voices[i][1] = lines.step (1, d.right(), rightModulation[i]);
+            }
+        });
+
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair v = softClipLanes (StereoPair::load (voices[i]));
+            rf.process (v);
+            ex.process (v);
+            writeFrame (mixToOutput (v, StereoPair::load (dryPath[i]), wet, dry, de, hpOut, level), l, r, i);
+        }
+    }
+}
+
+template <typename LaneBuild>
+void CE2Chorus::renderMonoIn (float* samples, int numSamples)
+{
+    OnePoleLanes<double> hpIn (inputHighPass), hpOut (outputHighPass);
+    FilterLanes<1, double> pre (preEmphasisFilter), de (deEmphasisFilter);
+    FilterLanes<4, double> aa (antiAliasingFilter), rf (reconstructionFilter);
+    CompanderLanes<Compressor251, double> comp (compressor);
+    CompanderLanes<Expander251, double> ex (expander);
+    LfoCursor osc (lfo);
+    OnePoleLanes<double> smoother (lfoSmoother);
+    DelayLineCursor voiceLine (delayLine1);
+    SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
+
+    float modulation[renderRun];
+    double dryPath[renderRun];
+    double voice[renderRun];
+    for (int start = 0; start < numSamples; start += renderRun)
+    {
+        const int n = runLength (start, numSamples);
+        float* const s = samples + start;
+        for (int i = 0; i < n; ++i)
+        {
+            float m[1];
+            osc.tick<1> (m);
+            modulation[i] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
+        }
+
+        const DelayStep mode = DelayLineCursor::planRun ({ { voiceLine, modulation } }, n);
+        withDelayStep (mode, [&] (auto step) {
+            DelayRun<decltype (step)::value, 1> lines ({ &voiceLine }, n);
+            for (int i = 0; i < n; ++i)
+            {
+                double d = hpIn.highPass (inputSample (s[i]));
+                pre.process (d);
+                dryPath[i] = d;
+                comp.process (d);
+                aa.process (d);
+                voice[i] = lines.step (0, d, modulation[i]);
+            }
+        });
+
+        for (int i = 0; i < n; ++i)
+        {
+            double v = softClipLanes (voice[i]);
+            rf.process (v);
+            ex.process (v);
+            writeFrame (mixToOutput (v, dryPath[i], wet, dry, de, hpOut, level), s, i);
+        }
+    }
+}
+
+template void CE2Chorus::renderStereoIn<TONVALE_LANES::Variant> (float*, float*, int);
+template void CE2Chorus::renderMonoIn<TONVALE_LANES::Variant> (float*, int);

@@ -1,0 +1,216 @@
+// The Dimension signal chains, built once per lane build (see StereoPair.h).
+#include "DimensionCChorus.h"
+
+#include "BlockSteps.h"
+
+namespace TONVALE_LANES
+{
+namespace
+{
+constexpr double outputGain = 1.33;
+
+// The output stage of every render path: the wet, cross and dry signals through
+// their gains, the de-emphasis on wet plus dry, the cross signal added before
+// the 10 Hz high-pass, the level, and the gain that restores the emphasis
+// pair's loss.
+template <typename Sample, typename DeEmphasis, typename HighPass>
+inline Sample mixToOutput (Sample w, Sample c, Sample d, SmoothGain& wet, SmoothGain& crossGain, SmoothGain& dry, DeEmphasis& de,
+                           HighPass& hpOut, SmoothGain& level)
+{
+    wet.process (w);
+    crossGain.process (c);
+    dry.process (d);
+    Sample y = w + d;
+    de.process (y);
+    y = hpOut.highPass (y + c);
+    level.process (y);
+    return y * outputGain;
+}
+
+// Both smoothed LFO outputs for a run of n samples.
+inline void modulationFor (LfoCursor& osc, OnePoleLanes<StereoPair>& smoother, float (&modulation)[2][renderRun], int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        float m[2];
+        osc.tick<2> (m);
+        const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
+        modulation[0][i] = static_cast<float> (smooth.left());
+        modulation[1][i] = static_cast<float> (smooth.right());
+    }
+}
+} // namespace
+} // namespace TONVALE_LANES
+
+using namespace TONVALE_LANES;
+
+// How the render loops go (see BlockSteps.h): over short runs of samples, in
+// three stages, each sample computed exactly as in one pass through the chain.
+// First the smoothed LFO values of the run, which tell the delay lines which
+// step the run may take; then the chain up to and through the delay lines,
+// whose steps fill the time the input side's recursions wait on; then, from
+// the voices on, the voices side by side in lanes through their reconstruction
+// filters and expanders, the cross filter and the output stage. The stereo
+// paths run the two channels side by side.
+template <typename LaneBuild>
+void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples)
+{
+    OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
+    FilterLanes<2, StereoPair> pre (preEmphasisFilter), cross (crossFilter);
+    FilterLanes<1, StereoPair> de (deEmphasisFilter);
+    FilterLanes<4, StereoPair> aa (antiAliasingFilter);
+    CompanderLanes<Compressor251, StereoPair> comp (compressor);
+    LfoCursor osc (lfo);
+    OnePoleLanes<StereoPair> smoother (lfoSmoother);
+    SmoothGain wet (wetVolume), crossGain (crossVolume), dry (dryVolume), level (levelVolume);
+
+    float modulation[2][renderRun];
+    alignas (16) double dryPath[renderRun][2];
+    alignas (16) double voices[renderRun][4];
+
+    // Up to the delay lines: the dry pair, and the pair entering the voices.
+    const auto toVoices = [&] (const float* l, const float* r, int i) {
+        StereoPair d = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
+        pre.process (d);
+        d.store (dryPath[i]);
+        comp.process (d);
+        aa.process (d);
+        return d;
+    };
+
+    if (stereoOn)
+    {
+        // One voice per channel (the right one on the mirrored LFO output); each
+        // channel receives the other channel's cross voice.
+        DelayLineCursor voiceL (delayLine1), voiceR (delayLine4);
+        FilterLanes<4, StereoPair> rf (reconstructionFilter1);
+        CompanderLanes<Expander251, StereoPair> ex (expander1);
+        for (int start = 0; start < numSamples; start += renderRun)
+        {
+            const int n = runLength (start, numSamples);
+            float* const l = left + start;
+            float* const r = right + start;
+            modulationFor (osc, smoother, modulation, n);
+
+            const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, modulation[0] }, { voiceR, modulation[1] } }, n);
+            withDelayStep (mode, [&] (auto step) {
+                DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
+                for (int i = 0; i < n; ++i)
+                {
+                    const StereoPair v = toVoices (l, r, i);
+                    voices[i][0] = lines.step (0, v.left(), modulation[0][i]);
+                    voices[i][1] = lines.step (1, v.right(), modulation[1][i]);
+                }
+            });
+
+            for (int i = 0; i < n; ++i)
+            {
+                StereoPair w = softClipLanes (StereoPair::load (voices[i]));
+                rf.process (w);
+                ex.process (w);
+                StereoPair c = -w;
+                cross.process (c);
+                writeFrame (mixToOutput (w, c.swapped(), StereoPair::load (dryPath[i]), wet, crossGain, dry, de, hpOut, level), l, r, i);
+            }
+        }
+    }
+    else
+    {
+        // Two voices per channel, in the lanes left A, right A, left B, right B;
+        // each channel's cross voice (its B voice) stays on it. The left voices
+        // run through the two states of reconstructionFilter1 and expander1,
+        // the right ones through those of reconstructionFilter2 and expander2.
+        DelayLineCursor leftA (delayLine1), rightA (delayLine2), leftB (delayLine3), rightB (delayLine4);
+        FilterLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter2), rightOf (reconstructionFilter1),
+                                   rightOf (reconstructionFilter2) });
+        CompanderLanes<Expander251, Quad> ex ({ leftOf (expander1), leftOf (expander2), rightOf (expander1), rightOf (expander2) });
+        for (int start = 0; start < numSamples; start += renderRun)
+        {
+            const int n = runLength (start, numSamples);
+            float* const l = left + start;
+            float* const r = right + start;
+            modulationFor (osc, smoother, modulation, n);
+
+            const DelayStep mode = DelayLineCursor::planRun (
+                { { leftA, modulation[0] }, { rightA, modulation[0] }, { leftB, modulation[1] }, { rightB, modulation[1] } }, n);
+            withDelayStep (mode, [&] (auto step) {
+                DelayRun<decltype (step)::value, 4> lines ({ &leftA, &rightA, &leftB, &rightB }, n);
+                for (int i = 0; i < n; ++i)
+                {
+                    const StereoPair v = toVoices (l, r, i);
+                    const float mA = modulation[0][i], mB = modulation[1][i];
+                    voices[i][0] = lines.step (0, v.left(), mA);
+                    voices[i][1] = lines.step (1, v.right(), mA);
+                    voices[i][2] = lines.step (2, v.left(), mB);
+                    voices[i][3] = lines.step (3, v.right(), mB);
+                }
+            });
+
+            for (int i = 0; i < n; ++i)
+            {
+                Quad v = softClipLanes (Quad::load (voices[i]));
+                rf.process (v);
+                ex.process (v);
+                StereoPair c = -v.high();
+                cross.process (c);
+                writeFrame (mixToOutput (v.low(), c, StereoPair::load (dryPath[i]), wet, crossGain, dry, de, hpOut, level), l, r, i);
+            }
+        }
+    }
+}
+
+// Both LFO outputs drive the channel's two voices, which run side by side
+// through the two states of reconstructionFilter1 and expander1.
+template <typename LaneBuild>
+void DimensionCChorus::renderMonoIn (float* samples, int numSamples)
+{
+    OnePoleLanes<double> hpIn (inputHighPass), hpOut (outputHighPass);
+    FilterLanes<2, double> pre (preEmphasisFilter), cross (crossFilter);
+    FilterLanes<1, double> de (deEmphasisFilter);
+    FilterLanes<4, double> aa (antiAliasingFilter);
+    CompanderLanes<Compressor251, double> comp (compressor);
+    LfoCursor osc (lfo);
+    OnePoleLanes<StereoPair> smoother (lfoSmoother);
+    DelayLineCursor voiceA (delayLine1), voiceB (delayLine3);
+    FilterLanes<4, StereoPair> rf (reconstructionFilter1);
+    CompanderLanes<Expander251, StereoPair> ex (expander1);
+    SmoothGain wet (wetVolume), crossGain (crossVolume), dry (dryVolume), level (levelVolume);
+
+    float modulation[2][renderRun];
+    double dryPath[renderRun];
+    alignas (16) double voices[renderRun][2];
+    for (int start = 0; start < numSamples; start += renderRun)
+    {
+        const int n = runLength (start, numSamples);
+        float* const s = samples + start;
+        modulationFor (osc, smoother, modulation, n);
+
+        const DelayStep mode = DelayLineCursor::planRun ({ { voiceA, modulation[0] }, { voiceB, modulation[1] } }, n);
+        withDelayStep (mode, [&] (auto step) {
+            DelayRun<decltype (step)::value, 2> lines ({ &voiceA, &voiceB }, n);
+            for (int i = 0; i < n; ++i)
+            {
+                double d = hpIn.highPass (inputSample (s[i]));
+                pre.process (d);
+                dryPath[i] = d;
+                comp.process (d);
+                aa.process (d);
+                voices[i][0] = lines.step (0, d, modulation[0][i]);
+                voices[i][1] = lines.step (1, d, modulation[1][i]);
+            }
+        });
+
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair v = softClipLanes (StereoPair::load (voices[i]));
+            rf.process (v);
+            ex.process (v);
+            double c = -v.right();
+            cross.process (c);
+            writeFrame (mixToOutput (v.left(), c, dryPath[i], wet, crossGain, dry, de, hpOut, level), s, i);
+        }
+    }
+}
+
+template void DimensionCChorus::renderStereoIn<TONVALE_LANES::Variant> (float*, float*, int);
+template void DimensionCChorus::renderMonoIn<TONVALE_LANES::Variant> (float*, int);
