@@ -20,6 +20,7 @@
 #include "StereoPair.h"
 #include "WavetableOscillators.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -600,7 +601,7 @@ public:
     }
 
     // How the lines of a run of n samples may step, each with its modulation
-    // values (lfo[k], k < n). A fast step needs every line's memory
+    // values (lfo[k * stride], k < n). A fast step needs every line's memory
     // to be a ring that holds every cell within reach (nothing since the last
     // clear is missing), and every delay of the run, glides included, to lie
     // at least 2 and at most ringLength - 3 samples back: the read position's
@@ -617,7 +618,7 @@ public:
         DelayLineCursor& line;
         const float* lfo;
     };
-    static DelayStep planRun (std::initializer_list<Modulated> lines, int n)
+    static DelayStep planRun (std::initializer_list<Modulated> lines, int n, int stride = 1)
     {
         DelayStep mode = DelayStep::steady;
         for (const Modulated& m : lines)
@@ -625,7 +626,7 @@ public:
             int outside = 0;
             for (int k = 0; k < n; ++k)
             {
-                const float v = m.lfo[k];
+                const float v = m.lfo[k * stride];
                 outside |= static_cast<int> (! (v >= 0.0f)) | static_cast<int> (! (v <= 1.0f));
             }
             if (outside != 0 || ! m.line.readsStayInRing (n))
@@ -752,6 +753,9 @@ public:
     }
 
 private:
+    template <int>
+    friend class SteadyDelayLanes;
+
     // The line's glides: a glide ends exactly on its target.
     static void glideStep (float& current, float step, float target, int& counter, int rampLength)
     {
@@ -847,15 +851,219 @@ private:
     int dirty;
 };
 
+// Up to four delay lines whose run planRun() found steady (no glide, every
+// read within the ring), stepped side by side: the read positions of all of
+// them in one set of single-precision lane operations, each lane exactly as
+// the line's own FastRun computes it, then the cells of each line and the
+// interpolation in double lanes. The lines move on when it goes out of scope.
+template <int count>
+class SteadyDelayLanes : WorkingCopy
+{
+public:
+    static_assert (count >= 1 && count <= 4, "up to four lines");
+    using Sample = std::conditional_t<(count <= 2), StereoPair, Quad>;
+
+    SteadyDelayLanes (DelayLineCursor* const (&lines)[count], int samples) : n (samples)
+    {
+        int pLanes[4] = {}, baseLanes[4] = {}, passLanes[4] = {}, maskLanes[4] = {}, lengthLanes[4] = {}, lastLanes[4] = { -1, -1, -1, -1 };
+        float wLanes[4] = {}, rateLanes[4] = {}, depthLanes[4] = {}, delayLanes[4] = {};
+        // A lane without a line never wraps and reads nothing.
+        float endLanes[4] = { 3.0e38f, 3.0e38f, 3.0e38f, 3.0e38f };
+        for (int k = 0; k < count; ++k)
+        {
+            const DelayLineCursor& c = *lines[k];
+            cursors[k] = lines[k];
+            buffers[k] = c.buffer;
+            const unsigned mask = static_cast<unsigned> (c.ringLength - 1);
+            const unsigned base = (static_cast<unsigned> (c.ringWrite) - static_cast<unsigned> (c.writeIndex)) & mask;
+            pLanes[k] = c.ringWrite;
+            baseLanes[k] = static_cast<int> (base);
+            passLanes[k] = static_cast<int> ((base - static_cast<unsigned> (c.bufferLength)) & mask);
+            maskLanes[k] = static_cast<int> (mask);
+            lastLanes[k] = static_cast<int> (mask);
+            lengthLanes[k] = c.bufferLength;
+            wLanes[k] = static_cast<float> (c.writeIndex);
+            endLanes[k] = static_cast<float> (c.bufferLength);
+            rateLanes[k] = c.sampleRate;
+            depthLanes[k] = c.depthCurrent;
+            delayLanes[k] = c.delayCurrent;
+        }
+        p = load (pLanes);
+        base = load (baseLanes);
+        basePassBefore = load (passLanes);
+        mask = load (maskLanes);
+        lastCell = load (lastLanes);
+        passLength = load (lengthLanes);
+        w = Float4::load (wLanes);
+        length = Float4::load (endLanes);
+        rate = Float4::load (rateLanes);
+        depth = Float4::load (depthLanes);
+        delay = Float4::load (delayLanes);
+    }
+
+    ~SteadyDelayLanes()
+    {
+        int pLanes[4];
+        p.store (pLanes);
+        const Int4 writeIndex = Int4::truncate (w);
+        int wLanes[4];
+        writeIndex.store (wLanes);
+        for (int k = 0; k < count; ++k)
+        {
+            DelayLineCursor& c = *cursors[k];
+            c.writeIndex = wLanes[k];
+            c.ringWrite = pLanes[k];
+            c.dirty = n >= c.ringLength - c.dirty ? c.ringLength : c.dirty + n;
+        }
+    }
+
+    // Writes x[k] into line k and returns the lines' delayed outputs, lane k
+    // for line k, for the modulation values lfo (lane k for line k).
+    Sample step (const double (&x)[count], Float4 lfo)
+    {
+        const Float4 delaySamples = ((lfo * depth) + delay) * Float4::splat (0.001f) * rate;
+        Float4 pos = w - delaySamples;
+        const Float4 negative = pos.lessThan (Float4::splat (0.0f));
+        pos = pos + (length & negative);
+        const Int4 cellBase = base.replacedWhere (negative, basePassBefore);
+        const Int4 i = Int4::truncate (pos);
+        const Float4 frac = pos - i.toFloat();
+        const Int4 cellI = (i + cellBase) & mask;
+
+        unsigned writes[4], reads[4];
+        p.store (writes);
+        cellI.store (reads);
+        for (int k = 0; k < count; ++k)
+            buffers[k][writes[k]] = x[k];
+
+        // Cell i and its successor j are neighbours in the ring, except where i
+        // is its last cell and j its first.
+        Sample y;
+        if (cellI.equalTo (lastCell).anyLane())
+            y = interpolateAcrossTheEnd (reads, frac);
+        else if constexpr (count <= 2)
+            y = interpolate (StereoPair::loadUnaligned (buffers[0] + reads[0]), StereoPair::loadUnaligned (lastBuffer (1) + reads[count - 1]),
+                             widenLow (frac));
+        else
+            y = interpolate (Quad::loadPairs (buffers[0] + reads[0], buffers[2] + reads[2]),
+                             Quad::loadPairs (buffers[1] + reads[1], lastBuffer (3) + reads[count - 1]), widen (frac));
+
+        p = (p + Int4::splat (1)) & mask;
+        w = w + Float4::splat (1.0f);
+        const Float4 wrapped = w.atLeast (length);
+        if (wrapped.anyLane())
+        {
+            w = w.clearedWhere (wrapped);
+            base = base.replacedWhere (wrapped, p);
+            basePassBefore = basePassBefore.replacedWhere (wrapped, (p - passLength) & mask);
+        }
+        return y;
+    }
+
+private:
+    static Int4 load (const int* lanes) { return Int4::of (lanes[0], lanes[1], lanes[2], lanes[3]); }
+
+    // A missing line repeats the last one's reads.
+    double* lastBuffer (int k) const { return buffers[k < count ? k : count - 1]; }
+
+    // (1 - f) cell i + f cell j per lane, from pairs (cell i, cell j) of
+    // lanes 0 and 2 in evens and of lanes 1 and 3 in odds: the products in
+    // the order of the scalar step, then their sum.
+    static Sample interpolate (Sample evens, Sample odds, Sample f)
+    {
+        const Sample g = 1.0 - f;
+        const Sample weightsEven = Sample::lefts (g, f), weightsOdd = Sample::rights (g, f);
+        const Sample productsEven = evens * weightsEven, productsOdd = odds * weightsOdd;
+        return Sample::lefts (productsEven, productsOdd) + Sample::rights (productsEven, productsOdd);
+    }
+
+    Sample interpolateAcrossTheEnd (const unsigned (&reads)[4], Float4 frac) const
+    {
+        float fracs[4];
+        frac.store (fracs);
+        double y[4] = {};
+        for (int k = 0; k < count; ++k)
+        {
+            const unsigned j = (reads[k] + 1u) & static_cast<unsigned> (cursors[k]->ringLength - 1);
+            const double f = static_cast<double> (fracs[k]);
+            y[k] = (1.0 - f) * buffers[k][reads[k]] + f * buffers[k][j];
+        }
+        if constexpr (count <= 2)
+            return StereoPair::of (y[0], y[1]);
+        else
+            return Quad::of (y[0], y[1], y[2], y[3]);
+    }
+
+    DelayLineCursor* cursors[count];
+    double* buffers[count];
+    const int n;
+    Int4 p, base, basePassBefore, mask, passLength;
+    Int4 lastCell; // the ring's last cell (-1 in a lane without a line)
+    Float4 w, length, rate, depth, delay;
+};
+
 // The delay lines of a run, each taking the step that DelayLineCursor::planRun
-// allowed: line k writes x and returns its delayed output.
+// allowed: line k writes x[k] and returns its delayed output in lane k (one
+// line: a double). Steady runs of several lines step side by side.
 template <DelayStep mode, int count>
 class DelayRun
 {
 public:
-    DelayRun (DelayLineCursor* const (&lines)[count], int n) : DelayRun (lines, n, std::make_integer_sequence<int, count> {}) {}
+    using Sample = std::conditional_t<count == 1, double, typename SteadyDelayLanes<count>::Sample>;
 
-    double step (int k, double x, float lfo)
+    DelayRun (DelayLineCursor* const (&lines)[count], int n) : runs (makeRuns (lines, n, std::make_integer_sequence<int, count> {})) {}
+
+    // lfo[k] is line k's modulation value.
+    Sample step (const double (&x)[count], const float* lfo)
+    {
+        if constexpr (sideBySide)
+        {
+            if constexpr (count == 4)
+                return runs.step (x, Float4::load (lfo));
+            else
+                return runs.step (x, lanesOf (lfo, std::make_integer_sequence<int, count> {}));
+        }
+        else if constexpr (count == 1)
+        {
+            return stepLine (0, x[0], lfo[0]);
+        }
+        else
+        {
+            double y[4] = {};
+            for (int k = 0; k < count; ++k)
+                y[k] = stepLine (k, x[k], lfo[k]);
+            if constexpr (count == 2)
+                return StereoPair::of (y[0], y[1]);
+            else
+                return Quad::of (y[0], y[1], y[2], y[3]);
+        }
+    }
+
+private:
+    static constexpr bool sideBySide = mode == DelayStep::steady && count > 1;
+    using Line = std::conditional_t<mode == DelayStep::general, DelayLineCursor*, DelayLineCursor::FastRun<mode == DelayStep::gliding>>;
+    using Runs = std::conditional_t<sideBySide, SteadyDelayLanes<count>, std::array<Line, count>>;
+
+    template <int... k>
+    static Runs makeRuns (DelayLineCursor* const (&lines)[count], int n, std::integer_sequence<int, k...>)
+    {
+        if constexpr (sideBySide)
+            return Runs (lines, n);
+        else if constexpr (mode == DelayStep::general)
+            return Runs { lines[k]... };
+        else
+            return Runs { Line (*lines[k], n)... };
+    }
+
+    template <int... k>
+    static Float4 lanesOf (const float* lfo, std::integer_sequence<int, k...>)
+    {
+        float v[4] = {};
+        ((v[k] = lfo[k]), ...);
+        return Float4::of (v[0], v[1], v[2], v[3]);
+    }
+
+    double stepLine (int k, double x, float lfo)
     {
         if constexpr (mode == DelayStep::general)
             return runs[k]->step (x, lfo);
@@ -863,23 +1071,7 @@ public:
             return runs[k].step (x, lfo);
     }
 
-private:
-    using Run = std::conditional_t<mode == DelayStep::general, DelayLineCursor*, DelayLineCursor::FastRun<mode == DelayStep::gliding>>;
-
-    template <int... k>
-    DelayRun (DelayLineCursor* const (&lines)[count], int n, std::integer_sequence<int, k...>) : runs { makeRun (*lines[k], n)... }
-    {
-    }
-
-    static Run makeRun (DelayLineCursor& line, [[maybe_unused]] int n)
-    {
-        if constexpr (mode == DelayStep::general)
-            return &line;
-        else
-            return Run (line, n);
-    }
-
-    Run runs[count];
+    Runs runs;
 };
 
 // Runs a render loop (a generic callable taking a DelayStepTag) with the delay

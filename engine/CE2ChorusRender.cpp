@@ -53,18 +53,16 @@ void CE2Chorus::renderStereoIn (float* left, float* right, int numSamples)
 template <typename LaneBuild, bool stereoVoices>
 void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
 {
-    OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
-    FilterLanes<1, StereoPair> pre (preEmphasisFilter), de (deEmphasisFilter);
-    FilterLanes<4, StereoPair> aa (antiAliasingFilter), rf (reconstructionFilter);
-    CompanderLanes<Compressor251, StereoPair> comp (compressor);
+    OnePoleLanes<StereoPair> hpOut (outputHighPass);
+    FilterLanes<1, StereoPair> de (deEmphasisFilter);
+    FilterLanes<4, StereoPair> rf (reconstructionFilter);
     CompanderLanes<Expander251, StereoPair> ex (expander);
     LfoCursor osc (lfo);
     OnePoleLanes<std::conditional_t<stereoVoices, StereoPair, double>> smoother (lfoSmoother);
     DelayLineCursor voiceL (delayLine1), voiceR (delayLine2);
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
-    float modulation[2][renderRun];
-    float* const rightModulation = modulation[stereoVoices ? 1 : 0];
+    alignas (16) float modulation[renderRun][4] = {};
     alignas (16) double dryPath[renderRun][2];
     alignas (16) double voices[renderRun][2];
     for (int start = 0; start < numSamples; start += renderRun)
@@ -79,19 +77,23 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
                 float m[2];
                 osc.tick<2> (m);
                 const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
-                modulation[0][i] = static_cast<float> (smooth.left());
-                modulation[1][i] = static_cast<float> (smooth.right());
+                modulation[i][0] = static_cast<float> (smooth.left());
+                modulation[i][1] = static_cast<float> (smooth.right());
             }
             else
             {
                 float m[1];
                 osc.tick<1> (m);
-                modulation[0][i] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
+                modulation[i][0] = modulation[i][1] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
             }
         }
 
-        const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, modulation[0] }, { voiceR, rightModulation } }, n);
+        const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, &modulation[0][0] }, { voiceR, &modulation[0][1] } }, n, 4);
         withDelayStep (mode, [&] (auto step) {
+            OnePoleLanes<StereoPair> hpIn (inputHighPass);
+            FilterLanes<1, StereoPair> pre (preEmphasisFilter);
+            CompanderLanes<Compressor251, StereoPair> comp (compressor);
+            FilterLanes<4, StereoPair> aa (antiAliasingFilter);
             DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
             for (int i = 0; i < n; ++i)
             {
@@ -100,8 +102,7 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
                 d.store (dryPath[i]);
                 comp.process (d);
                 aa.process (d);
-                voices[i][0] = lines.step (0, d.left(), modulation[0][i]);
-                voices[i][1] = lines.step (1, d.right(), rightModulation[i]);
+                lines.step ({ d.left(), d.right() }, modulation[i]).store (voices[i]);
             }
         });
 
@@ -118,10 +119,9 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
 template <typename LaneBuild>
 void CE2Chorus::renderMonoIn (float* samples, int numSamples)
 {
-    OnePoleLanes<double> hpIn (inputHighPass), hpOut (outputHighPass);
-    FilterLanes<1, double> pre (preEmphasisFilter), de (deEmphasisFilter);
-    FilterLanes<4, double> aa (antiAliasingFilter), rf (reconstructionFilter);
-    CompanderLanes<Compressor251, double> comp (compressor);
+    OnePoleLanes<double> hpOut (outputHighPass);
+    FilterLanes<1, double> de (deEmphasisFilter);
+    FilterLanes<4, double> rf (reconstructionFilter);
     CompanderLanes<Expander251, double> ex (expander);
     LfoCursor osc (lfo);
     OnePoleLanes<double> smoother (lfoSmoother);
@@ -144,6 +144,10 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
 
         const DelayStep mode = DelayLineCursor::planRun ({ { voiceLine, modulation } }, n);
         withDelayStep (mode, [&] (auto step) {
+            OnePoleLanes<double> hpIn (inputHighPass);
+            FilterLanes<1, double> pre (preEmphasisFilter);
+            CompanderLanes<Compressor251, double> comp (compressor);
+            FilterLanes<4, double> aa (antiAliasingFilter);
             DelayRun<decltype (step)::value, 1> lines ({ &voiceLine }, n);
             for (int i = 0; i < n; ++i)
             {
@@ -152,7 +156,7 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
                 dryPath[i] = d;
                 comp.process (d);
                 aa.process (d);
-                voice[i] = lines.step (0, d, modulation[i]);
+                voice[i] = lines.step ({ d }, &modulation[i]);
             }
         });
 

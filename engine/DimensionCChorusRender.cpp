@@ -27,16 +27,44 @@ inline Sample mixToOutput (Sample w, Sample c, Sample d, SmoothGain& wet, Smooth
     return y * outputGain;
 }
 
-// Both smoothed LFO outputs for a run of n samples.
-inline void modulationFor (LfoCursor& osc, OnePoleLanes<StereoPair>& smoother, float (&modulation)[2][renderRun], int n)
+// The chain up to the delay lines, on both channels side by side: the dry
+// pair, and the pair entering the voices.
+struct StereoInputSide
+{
+    OnePoleLanes<StereoPair> hpIn;
+    FilterLanes<2, StereoPair> pre;
+    CompanderLanes<Compressor251, StereoPair> comp;
+    FilterLanes<4, StereoPair> aa;
+
+    StereoInputSide (OnePole& inputHighPass, SZBaseOrder<2>& preEmphasis, Compressor251& compressor, SZBaseOrder<4>& antiAliasing)
+        : hpIn (inputHighPass), pre (preEmphasis), comp (compressor), aa (antiAliasing)
+    {
+    }
+
+    StereoPair process (float left, float right, double* dryPath)
+    {
+        StereoPair d = hpIn.highPass (StereoPair::of (inputSample (left), inputSample (right)));
+        pre.process (d);
+        d.store (dryPath);
+        comp.process (d);
+        aa.process (d);
+        return d;
+    }
+};
+
+// Each sample's two smoothed LFO outputs, in lanes: lane k of sample i takes
+// output order[k].
+template <int lanes>
+inline void modulationFor (LfoCursor& osc, OnePoleLanes<StereoPair>& smoother, float (&modulation)[renderRun][4], const int (&order)[lanes], int n)
 {
     for (int i = 0; i < n; ++i)
     {
         float m[2];
         osc.tick<2> (m);
         const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
-        modulation[0][i] = static_cast<float> (smooth.left());
-        modulation[1][i] = static_cast<float> (smooth.right());
+        const float smoothed[2] = { static_cast<float> (smooth.left()), static_cast<float> (smooth.right()) };
+        for (int k = 0; k < lanes; ++k)
+            modulation[i][k] = smoothed[order[k]];
     }
 }
 } // namespace
@@ -55,28 +83,16 @@ using namespace TONVALE_LANES;
 template <typename LaneBuild>
 void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples)
 {
-    OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
-    FilterLanes<2, StereoPair> pre (preEmphasisFilter), cross (crossFilter);
+    OnePoleLanes<StereoPair> hpOut (outputHighPass);
+    FilterLanes<2, StereoPair> cross (crossFilter);
     FilterLanes<1, StereoPair> de (deEmphasisFilter);
-    FilterLanes<4, StereoPair> aa (antiAliasingFilter);
-    CompanderLanes<Compressor251, StereoPair> comp (compressor);
     LfoCursor osc (lfo);
     OnePoleLanes<StereoPair> smoother (lfoSmoother);
     SmoothGain wet (wetVolume), crossGain (crossVolume), dry (dryVolume), level (levelVolume);
 
-    float modulation[2][renderRun];
+    alignas (16) float modulation[renderRun][4] = {};
     alignas (16) double dryPath[renderRun][2];
-    alignas (16) double voices[renderRun][4];
-
-    // Up to the delay lines: the dry pair, and the pair entering the voices.
-    const auto toVoices = [&] (const float* l, const float* r, int i) {
-        StereoPair d = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
-        pre.process (d);
-        d.store (dryPath[i]);
-        comp.process (d);
-        aa.process (d);
-        return d;
-    };
+    alignas (32) double voices[renderRun][4];
 
     if (stereoOn)
     {
@@ -90,16 +106,16 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
             const int n = runLength (start, numSamples);
             float* const l = left + start;
             float* const r = right + start;
-            modulationFor (osc, smoother, modulation, n);
+            modulationFor (osc, smoother, modulation, { 0, 1 }, n);
 
-            const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, modulation[0] }, { voiceR, modulation[1] } }, n);
+            const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, &modulation[0][0] }, { voiceR, &modulation[0][1] } }, n, 4);
             withDelayStep (mode, [&] (auto step) {
+                StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
                 DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
                 for (int i = 0; i < n; ++i)
                 {
-                    const StereoPair v = toVoices (l, r, i);
-                    voices[i][0] = lines.step (0, v.left(), modulation[0][i]);
-                    voices[i][1] = lines.step (1, v.right(), modulation[1][i]);
+                    const StereoPair v = input.process (l[i], r[i], dryPath[i]);
+                    lines.step ({ v.left(), v.right() }, modulation[i]).store (voices[i]);
                 }
             });
 
@@ -129,20 +145,17 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
             const int n = runLength (start, numSamples);
             float* const l = left + start;
             float* const r = right + start;
-            modulationFor (osc, smoother, modulation, n);
+            modulationFor (osc, smoother, modulation, { 0, 0, 1, 1 }, n);
 
             const DelayStep mode = DelayLineCursor::planRun (
-                { { leftA, modulation[0] }, { rightA, modulation[0] }, { leftB, modulation[1] }, { rightB, modulation[1] } }, n);
+                { { leftA, &modulation[0][0] }, { rightA, &modulation[0][1] }, { leftB, &modulation[0][2] }, { rightB, &modulation[0][3] } }, n, 4);
             withDelayStep (mode, [&] (auto step) {
+                StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
                 DelayRun<decltype (step)::value, 4> lines ({ &leftA, &rightA, &leftB, &rightB }, n);
                 for (int i = 0; i < n; ++i)
                 {
-                    const StereoPair v = toVoices (l, r, i);
-                    const float mA = modulation[0][i], mB = modulation[1][i];
-                    voices[i][0] = lines.step (0, v.left(), mA);
-                    voices[i][1] = lines.step (1, v.right(), mA);
-                    voices[i][2] = lines.step (2, v.left(), mB);
-                    voices[i][3] = lines.step (3, v.right(), mB);
+                    const StereoPair v = input.process (l[i], r[i], dryPath[i]);
+                    lines.step ({ v.left(), v.right(), v.left(), v.right() }, modulation[i]).store (voices[i]);
                 }
             });
 
@@ -164,11 +177,9 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
 template <typename LaneBuild>
 void DimensionCChorus::renderMonoIn (float* samples, int numSamples)
 {
-    OnePoleLanes<double> hpIn (inputHighPass), hpOut (outputHighPass);
-    FilterLanes<2, double> pre (preEmphasisFilter), cross (crossFilter);
+    OnePoleLanes<double> hpOut (outputHighPass);
+    FilterLanes<2, double> cross (crossFilter);
     FilterLanes<1, double> de (deEmphasisFilter);
-    FilterLanes<4, double> aa (antiAliasingFilter);
-    CompanderLanes<Compressor251, double> comp (compressor);
     LfoCursor osc (lfo);
     OnePoleLanes<StereoPair> smoother (lfoSmoother);
     DelayLineCursor voiceA (delayLine1), voiceB (delayLine3);
@@ -176,17 +187,21 @@ void DimensionCChorus::renderMonoIn (float* samples, int numSamples)
     CompanderLanes<Expander251, StereoPair> ex (expander1);
     SmoothGain wet (wetVolume), crossGain (crossVolume), dry (dryVolume), level (levelVolume);
 
-    float modulation[2][renderRun];
+    alignas (16) float modulation[renderRun][4] = {};
     double dryPath[renderRun];
     alignas (16) double voices[renderRun][2];
     for (int start = 0; start < numSamples; start += renderRun)
     {
         const int n = runLength (start, numSamples);
         float* const s = samples + start;
-        modulationFor (osc, smoother, modulation, n);
+        modulationFor (osc, smoother, modulation, { 0, 1 }, n);
 
-        const DelayStep mode = DelayLineCursor::planRun ({ { voiceA, modulation[0] }, { voiceB, modulation[1] } }, n);
+        const DelayStep mode = DelayLineCursor::planRun ({ { voiceA, &modulation[0][0] }, { voiceB, &modulation[0][1] } }, n, 4);
         withDelayStep (mode, [&] (auto step) {
+            OnePoleLanes<double> hpIn (inputHighPass);
+            FilterLanes<2, double> pre (preEmphasisFilter);
+            CompanderLanes<Compressor251, double> comp (compressor);
+            FilterLanes<4, double> aa (antiAliasingFilter);
             DelayRun<decltype (step)::value, 2> lines ({ &voiceA, &voiceB }, n);
             for (int i = 0; i < n; ++i)
             {
@@ -195,8 +210,7 @@ void DimensionCChorus::renderMonoIn (float* samples, int numSamples)
                 dryPath[i] = d;
                 comp.process (d);
                 aa.process (d);
-                voices[i][0] = lines.step (0, d, modulation[0][i]);
-                voices[i][1] = lines.step (1, d, modulation[1][i]);
+                lines.step ({ d, d }, modulation[i]).store (voices[i]);
             }
         });
 

@@ -89,9 +89,16 @@ struct Quad
     static Quad load (const double* lanes) { return { simde_mm256_loadu_pd (lanes) }; }
     void store (double* lanes) const { simde_mm256_storeu_pd (lanes, v); }
 
+    // Two pairs from anywhere in memory: lanes 0 and 1 from low, 2 and 3 from high.
+    static Quad loadPairs (const double* low, const double* high) { return { simde_mm256_loadu2_m128d (high, low) }; }
+
     // Lanes 0 and 1, lanes 2 and 3.
     StereoPair low() const { return { simde_mm256_castpd256_pd128 (v) }; }
     StereoPair high() const { return { simde_mm256_extractf128_pd (v, 1) }; }
+
+    // Within each pair of lanes: (a0, b0, a2, b2) and (a1, b1, a3, b3).
+    static Quad lefts (Quad a, Quad b) { return { simde_mm256_unpacklo_pd (a.v, b.v) }; }
+    static Quad rights (Quad a, Quad b) { return { simde_mm256_unpackhi_pd (a.v, b.v) }; }
 };
 
 inline Quad operator+ (Quad a, Quad b) { return { simde_mm256_add_pd (a.v, b.v) }; }
@@ -115,8 +122,13 @@ struct Quad
         hi.storeUnaligned (lanes + 2);
     }
 
+    static Quad loadPairs (const double* low, const double* high) { return { StereoPair::loadUnaligned (low), StereoPair::loadUnaligned (high) }; }
+
     StereoPair low() const { return lo; }
     StereoPair high() const { return hi; }
+
+    static Quad lefts (Quad a, Quad b) { return { StereoPair::lefts (a.lo, b.lo), StereoPair::lefts (a.hi, b.hi) }; }
+    static Quad rights (Quad a, Quad b) { return { StereoPair::rights (a.lo, b.lo), StereoPair::rights (a.hi, b.hi) }; }
 };
 
 inline Quad operator+ (Quad a, Quad b) { return { a.lo + b.lo, a.hi + b.hi }; }
@@ -134,6 +146,67 @@ inline Quad operator- (double a, Quad b) { return Quad::splat (a) - b; }
 
 inline Quad& operator+= (Quad& a, Quad b) { return a = a + b; }
 inline Quad& operator-= (Quad& a, Quad b) { return a = a - b; }
+
+// Four floats and four 32-bit integers side by side: the delay lines' read
+// positions (single precision, as each line computes them) for up to four
+// voices at once. SSE2 through SIMDe on every build (VEX-encoded in the AVX
+// one).
+struct Float4
+{
+    simde__m128 v;
+
+    static Float4 of (float a, float b, float c, float d) { return { simde_mm_set_ps (d, c, b, a) }; }
+    static Float4 splat (float value) { return { simde_mm_set1_ps (value) }; }
+    // Four floats in memory, lane 0 first, any alignment.
+    static Float4 load (const float* lanes) { return { simde_mm_loadu_ps (lanes) }; }
+    void store (float* lanes) const { simde_mm_storeu_ps (lanes, v); }
+
+    // All bits set in the lanes where the comparison holds.
+    Float4 lessThan (Float4 other) const { return { simde_mm_cmplt_ps (v, other.v) }; }
+    Float4 atLeast (Float4 other) const { return { simde_mm_cmpge_ps (v, other.v) }; }
+    bool anyLane() const { return simde_mm_movemask_ps (v) != 0; }
+    // 0 where mask is set; elsewhere this
+    Float4 clearedWhere (Float4 mask) const { return { simde_mm_andnot_ps (mask.v, v) }; }
+};
+
+inline Float4 operator+ (Float4 a, Float4 b) { return { simde_mm_add_ps (a.v, b.v) }; }
+inline Float4 operator- (Float4 a, Float4 b) { return { simde_mm_sub_ps (a.v, b.v) }; }
+inline Float4 operator* (Float4 a, Float4 b) { return { simde_mm_mul_ps (a.v, b.v) }; }
+inline Float4 operator& (Float4 a, Float4 b) { return { simde_mm_and_ps (a.v, b.v) }; }
+
+struct Int4
+{
+    simde__m128i v;
+
+    static Int4 of (int a, int b, int c, int d) { return { simde_mm_set_epi32 (d, c, b, a) }; }
+    static Int4 splat (int value) { return { simde_mm_set1_epi32 (value) }; }
+    // Truncation toward zero, as a cast to int does.
+    static Int4 truncate (Float4 x) { return { simde_mm_cvttps_epi32 (x.v) }; }
+    Float4 toFloat() const { return { simde_mm_cvtepi32_ps (v) }; }
+    void store (int* lanes) const { simde_mm_storeu_si128 (reinterpret_cast<simde__m128i*> (lanes), v); }
+    void store (unsigned* lanes) const { simde_mm_storeu_si128 (reinterpret_cast<simde__m128i*> (lanes), v); }
+
+    // All bits set in the lanes that equal other's (as a Float4 mask).
+    Float4 equalTo (Int4 other) const { return { simde_mm_castsi128_ps (simde_mm_cmpeq_epi32 (v, other.v)) }; }
+    // where mask is set, ifSet; elsewhere this
+    Int4 replacedWhere (Float4 mask, Int4 ifSet) const
+    {
+        const simde__m128i m = simde_mm_castps_si128 (mask.v);
+        return { simde_mm_or_si128 (simde_mm_and_si128 (m, ifSet.v), simde_mm_andnot_si128 (m, v)) };
+    }
+};
+
+inline Int4 operator+ (Int4 a, Int4 b) { return { simde_mm_add_epi32 (a.v, b.v) }; }
+inline Int4 operator- (Int4 a, Int4 b) { return { simde_mm_sub_epi32 (a.v, b.v) }; }
+inline Int4 operator& (Int4 a, Int4 b) { return { simde_mm_and_si128 (a.v, b.v) }; }
+
+// The first two or all four lanes of a Float4, widened to double (exactly).
+inline StereoPair widenLow (Float4 x) { return { simde_mm_cvtps_pd (x.v) }; }
+#if defined(SIMDE_X86_AVX_NATIVE)
+inline Quad widen (Float4 x) { return { simde_mm256_cvtps_pd (x.v) }; }
+#else
+inline Quad widen (Float4 x) { return { widenLow (x), widenLow ({ simde_mm_movehl_ps (x.v, x.v) }) }; }
+#endif
 
 // How many lanes a sample type has, and its lanes to and from memory (lane 0 first).
 template <typename T>

@@ -22,16 +22,17 @@ inline Sample mixToOutput (Sample wetSum, Sample dryInput, HighPass& hpOut, Smoo
     return y;
 }
 
-// The three LFO outputs (unsmoothed) for a run of n samples.
-inline void modulationFor (LfoCursor& osc, float (&modulation)[3][renderRun], int n)
+// Each sample's three LFO outputs (unsmoothed), in lanes: lane k of sample i
+// takes output order[k].
+template <int lanes>
+inline void modulationFor (LfoCursor& osc, float (&modulation)[renderRun][4], const int (&order)[lanes], int n)
 {
     for (int i = 0; i < n; ++i)
     {
         float m[3];
         osc.tick<3> (m);
-        modulation[0][i] = m[0];
-        modulation[1][i] = m[1];
-        modulation[2][i] = m[2];
+        for (int k = 0; k < lanes; ++k)
+            modulation[i][k] = m[order[k]];
     }
 }
 } // namespace
@@ -62,26 +63,28 @@ void TriChorus::renderStereoIn (float* left, float* right, int numSamples)
 template <typename LaneBuild>
 void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSamples)
 {
-    OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
-    CompanderLanes<Compressor251, StereoPair> comp (compressor);
-    FilterLanes<4, StereoPair> aa (antiAliasingFilter);
+    OnePoleLanes<StereoPair> hpOut (outputHighPass);
     LfoCursor osc (lfo);
     DelayLineCursor voiceL (delayLine1), voiceC (delayLine2), voiceR (delayLine3);
     FilterLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter3), leftOf (reconstructionFilter2), unusedLane });
     CompanderLanes<Expander251, Quad> ex ({ leftOf (expander1), leftOf (expander3), leftOf (expander2), unusedLane });
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
-    float modulation[3][renderRun];
-    double voices[renderRun][4] = {};
+    alignas (16) float modulation[renderRun][4] = {};
+    alignas (32) double voices[renderRun][4];
     for (int start = 0; start < numSamples; start += renderRun)
     {
         const int n = runLength (start, numSamples);
         float* const l = left + start;
         float* const r = right + start;
-        modulationFor (osc, modulation, n);
+        modulationFor (osc, modulation, { 0, 2, 1 }, n);
 
-        const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, modulation[0] }, { voiceR, modulation[2] }, { voiceC, modulation[1] } }, n);
+        const DelayStep mode = DelayLineCursor::planRun (
+            { { voiceL, &modulation[0][0] }, { voiceR, &modulation[0][1] }, { voiceC, &modulation[0][2] } }, n, 4);
         withDelayStep (mode, [&] (auto step) {
+            OnePoleLanes<StereoPair> hpIn (inputHighPass);
+            CompanderLanes<Compressor251, StereoPair> comp (compressor);
+            FilterLanes<4, StereoPair> aa (antiAliasingFilter);
             DelayRun<decltype (step)::value, 3> lines ({ &voiceL, &voiceR, &voiceC }, n);
             for (int i = 0; i < n; ++i)
             {
@@ -89,9 +92,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
                 comp.process (v);
                 aa.process (v);
                 const double centre = (v.right() + v.left()) * 0.5;
-                voices[i][0] = lines.step (0, v.left(), modulation[0][i]);
-                voices[i][1] = lines.step (1, v.right(), modulation[2][i]);
-                voices[i][2] = lines.step (2, centre, modulation[1][i]);
+                lines.step ({ v.left(), v.right(), centre }, modulation[i]).store (voices[i]);
             }
         });
 
@@ -113,9 +114,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
 template <typename LaneBuild>
 void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSamples)
 {
-    OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
-    CompanderLanes<Compressor251, StereoPair> comp (compressor);
-    FilterLanes<4, StereoPair> aa (antiAliasingFilter);
+    OnePoleLanes<StereoPair> hpOut (outputHighPass);
     LfoCursor osc (lfo);
     DelayLineCursor leftA (delayLine1), leftB (delayLine2), leftC (delayLine3);
     DelayLineCursor rightA (delayLine4), rightB (delayLine5), rightC (delayLine6);
@@ -126,38 +125,49 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
     CompanderLanes<Expander251, StereoPair> exC (expander3);
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
-    float modulation[3][renderRun];
-    alignas (16) double voices[renderRun][6];
+    alignas (16) float modulationAB[renderRun][4], modulationC[renderRun][4] = {};
+    alignas (32) double voicesAB[renderRun][4];
+    alignas (16) double voicesC[renderRun][2];
     for (int start = 0; start < numSamples; start += renderRun)
     {
         const int n = runLength (start, numSamples);
         float* const l = left + start;
         float* const r = right + start;
-        modulationFor (osc, modulation, n);
+        for (int i = 0; i < n; ++i)
+        {
+            float m[3];
+            osc.tick<3> (m);
+            modulationAB[i][0] = modulationAB[i][1] = m[0];
+            modulationAB[i][2] = modulationAB[i][3] = m[1];
+            modulationC[i][0] = modulationC[i][1] = m[2];
+        }
 
-        const DelayStep mode = DelayLineCursor::planRun ({ { leftA, modulation[0] }, { rightA, modulation[0] }, { leftB, modulation[1] },
-                                                           { rightB, modulation[1] }, { leftC, modulation[2] }, { rightC, modulation[2] } },
-                                                         n);
+        const DelayStep modeAB = DelayLineCursor::planRun ({ { leftA, &modulationAB[0][0] }, { rightA, &modulationAB[0][1] },
+                                                             { leftB, &modulationAB[0][2] }, { rightB, &modulationAB[0][3] } },
+                                                           n, 4);
+        const DelayStep modeC = DelayLineCursor::planRun ({ { leftC, &modulationC[0][0] }, { rightC, &modulationC[0][1] } }, n, 4);
+        const DelayStep mode = modeAB < modeC ? modeAB : modeC;
         withDelayStep (mode, [&] (auto step) {
-            DelayRun<decltype (step)::value, 6> lines ({ &leftA, &rightA, &leftB, &rightB, &leftC, &rightC }, n);
+            OnePoleLanes<StereoPair> hpIn (inputHighPass);
+            CompanderLanes<Compressor251, StereoPair> comp (compressor);
+            FilterLanes<4, StereoPair> aa (antiAliasingFilter);
+            DelayRun<decltype (step)::value, 4> linesAB ({ &leftA, &rightA, &leftB, &rightB }, n);
+            DelayRun<decltype (step)::value, 2> linesC ({ &leftC, &rightC }, n);
             for (int i = 0; i < n; ++i)
             {
                 StereoPair v = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
                 comp.process (v);
                 aa.process (v);
                 const double vl = v.left(), vr = v.right();
-                for (int k = 0; k < 3; ++k)
-                {
-                    voices[i][2 * k] = lines.step (2 * k, vl, modulation[k][i]);
-                    voices[i][2 * k + 1] = lines.step (2 * k + 1, vr, modulation[k][i]);
-                }
+                linesAB.step ({ vl, vr, vl, vr }, modulationAB[i]).store (voicesAB[i]);
+                linesC.step ({ vl, vr }, modulationC[i]).store (voicesC[i]);
             }
         });
 
         for (int i = 0; i < n; ++i)
         {
-            Quad ab = softClipLanes (Quad::load (voices[i]));
-            StereoPair c = softClipLanes (StereoPair::load (voices[i] + 4));
+            Quad ab = softClipLanes (Quad::load (voicesAB[i]));
+            StereoPair c = softClipLanes (StereoPair::load (voicesC[i]));
             rfAB.process (ab);
             rfC.process (c);
             exAB.process (ab);
@@ -173,33 +183,34 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
 template <typename LaneBuild>
 void TriChorus::renderMonoIn (float* samples, int numSamples)
 {
-    OnePoleLanes<double> hpIn (inputHighPass), hpOut (outputHighPass);
-    CompanderLanes<Compressor251, double> comp (compressor);
-    FilterLanes<4, double> aa (antiAliasingFilter);
+    OnePoleLanes<double> hpOut (outputHighPass);
     LfoCursor osc (lfo);
     DelayLineCursor voiceA (delayLine1), voiceB (delayLine2), voiceC (delayLine3);
     FilterLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter2), leftOf (reconstructionFilter3), unusedLane });
     CompanderLanes<Expander251, Quad> ex ({ leftOf (expander1), leftOf (expander2), leftOf (expander3), unusedLane });
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
-    float modulation[3][renderRun];
-    double voices[renderRun][4] = {};
+    alignas (16) float modulation[renderRun][4] = {};
+    alignas (32) double voices[renderRun][4];
     for (int start = 0; start < numSamples; start += renderRun)
     {
         const int n = runLength (start, numSamples);
         float* const s = samples + start;
-        modulationFor (osc, modulation, n);
+        modulationFor (osc, modulation, { 0, 1, 2 }, n);
 
-        const DelayStep mode = DelayLineCursor::planRun ({ { voiceA, modulation[0] }, { voiceB, modulation[1] }, { voiceC, modulation[2] } }, n);
+        const DelayStep mode = DelayLineCursor::planRun (
+            { { voiceA, &modulation[0][0] }, { voiceB, &modulation[0][1] }, { voiceC, &modulation[0][2] } }, n, 4);
         withDelayStep (mode, [&] (auto step) {
+            OnePoleLanes<double> hpIn (inputHighPass);
+            CompanderLanes<Compressor251, double> comp (compressor);
+            FilterLanes<4, double> aa (antiAliasingFilter);
             DelayRun<decltype (step)::value, 3> lines ({ &voiceA, &voiceB, &voiceC }, n);
             for (int i = 0; i < n; ++i)
             {
                 double v = hpIn.highPass (inputSample (s[i]));
                 comp.process (v);
                 aa.process (v);
-                for (int k = 0; k < 3; ++k)
-                    voices[i][k] = lines.step (k, v, modulation[k][i]);
+                lines.step ({ v, v, v }, modulation[i]).store (voices[i]);
             }
         });
 
