@@ -33,7 +33,7 @@ namespace TONVALE_LANES
 
 // The render loops go over the samples of a block in runs of at most this many
 // (see the models' render sources).
-inline constexpr int renderRun = 64;
+inline constexpr int renderRun = 128;
 inline int runLength (int start, int numSamples) { return numSamples - start < renderRun ? numSamples - start : renderRun; }
 
 // Input samples enter the signal chains through this: a non-finite sample would
@@ -479,6 +479,42 @@ public:
         tickTables<outputs> (*this, phase, table, out);
     }
 
+    // n ticks, handing each one's outputs to use (i, out). Where no glide can
+    // start or step and the increment lies in [0, 1024), which keeps the
+    // phase in [0, 1024) with at most one subtraction, the ticks take neither
+    // check (the same values as tick()).
+    template <int outputs, typename Use>
+    void ticks (int n, Use&& use)
+    {
+        float out[outputs];
+        const bool steady = targetIncrement == lastTarget && rampCounter >= rampLength && currentIncrement >= 0.0f
+                            && currentIncrement < 1024.0f && phase >= 0.0f && phase < 1024.0f;
+        if (! steady)
+        {
+            for (int t = 0; t < n; ++t)
+            {
+                tick<outputs> (out);
+                use (t, out);
+            }
+            return;
+        }
+        const float increment = currentIncrement;
+        float p = phase;
+        for (int t = 0; t < n; ++t)
+        {
+            const int i = static_cast<int> (p);
+            const float frac = p - static_cast<float> (i);
+            const int j = i + 1 > OscBaseClass::tableSize - 1 ? 0 : i + 1;
+            for (int k = 0; k < outputs; ++k)
+                out[k] = (1.0f - frac) * table[k][i] + frac * table[k][j];
+            use (t, out);
+            p = increment + p;
+            if (p >= 1024.0f)
+                p -= 1024.0f;
+        }
+        phase = p;
+    }
+
 private:
     template <typename Glide>
     friend float nextIncrement (Glide&);
@@ -600,8 +636,9 @@ public:
         return y;
     }
 
-    // How the lines of a run of n samples may step, each with its modulation
-    // values (lfo[k * stride], k < n). A fast step needs every line's memory
+    // How the lines of a run of n samples may step: line k takes lane k of
+    // the modulation rows (one row of four values per sample; lanes without
+    // a line hold values in 0..1 too). A fast step needs every line's memory
     // to be a ring that holds every cell within reach (nothing since the last
     // clear is missing), and every delay of the run, glides included, to lie
     // at least 2 and at most ringLength - 3 samples back: the read position's
@@ -613,25 +650,23 @@ public:
     // in 0..1, as an LFO's do; anything else, a NaN included, takes the
     // general step) and the smallest and largest depth and base delay that the
     // run's glide steps reach.
-    struct Modulated
+    static DelayStep planRun (std::initializer_list<DelayLineCursor*> lines, const float (*modulation)[4], int n)
     {
-        DelayLineCursor& line;
-        const float* lfo;
-    };
-    static DelayStep planRun (std::initializer_list<Modulated> lines, int n, int stride = 1)
-    {
-        DelayStep mode = DelayStep::steady;
-        for (const Modulated& m : lines)
+        const Float4 zero = Float4::splat (0.0f), one = Float4::splat (1.0f);
+        Float4 inRange = zero.atLeast (zero); // every lane set
+        for (int k = 0; k < n; ++k)
         {
-            int outside = 0;
-            for (int k = 0; k < n; ++k)
-            {
-                const float v = m.lfo[k * stride];
-                outside |= static_cast<int> (! (v >= 0.0f)) | static_cast<int> (! (v <= 1.0f));
-            }
-            if (outside != 0 || ! m.line.readsStayInRing (n))
+            const Float4 m = Float4::load (modulation[k]);
+            inRange = inRange & m.atLeast (zero) & one.atLeast (m);
+        }
+        if (! inRange.allLanes())
+            return DelayStep::general;
+        DelayStep mode = DelayStep::steady;
+        for (DelayLineCursor* line : lines)
+        {
+            if (! line->readsStayInRing (n))
                 return DelayStep::general;
-            if (m.line.glides())
+            if (line->glides())
                 mode = DelayStep::gliding;
         }
         return mode;
@@ -729,26 +764,35 @@ public:
     };
 
     // step() on a run of samples: in[k * stride] with lfo[k] gives
-    // out[k * stride], through the fast step where the run allows it.
+    // out[k * stride], through the fast step where a run allows it.
     void processRun (const double* in, const float* lfo, double* out, int stride, int n)
     {
-        const DelayStep mode = planRun ({ { *this, lfo } }, n);
-        if (mode == DelayStep::general)
+        for (int start = 0; start < n; start += renderRun)
         {
-            for (int k = 0; k < n; ++k)
-                out[k * stride] = step (in[k * stride], lfo[k]);
-        }
-        else if (mode == DelayStep::gliding)
-        {
-            FastRun<true> run (*this, n);
-            for (int k = 0; k < n; ++k)
-                out[k * stride] = run.step (in[k * stride], lfo[k]);
-        }
-        else
-        {
-            FastRun<false> run (*this, n);
-            for (int k = 0; k < n; ++k)
-                out[k * stride] = run.step (in[k * stride], lfo[k]);
+            const int length = runLength (start, n);
+            float rows[renderRun][4] = {};
+            for (int k = 0; k < length; ++k)
+                rows[k][0] = lfo[start + k];
+            const DelayStep mode = planRun ({ this }, rows, length);
+            const double* const x = in + start * stride;
+            double* const y = out + start * stride;
+            if (mode == DelayStep::general)
+            {
+                for (int k = 0; k < length; ++k)
+                    y[k * stride] = step (x[k * stride], rows[k][0]);
+            }
+            else if (mode == DelayStep::gliding)
+            {
+                FastRun<true> run (*this, length);
+                for (int k = 0; k < length; ++k)
+                    y[k * stride] = run.step (x[k * stride], rows[k][0]);
+            }
+            else
+            {
+                FastRun<false> run (*this, length);
+                for (int k = 0; k < length; ++k)
+                    y[k * stride] = run.step (x[k * stride], rows[k][0]);
+            }
         }
     }
 

@@ -70,25 +70,22 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         const int n = runLength (start, numSamples);
         float* const l = left + start;
         float* const r = right + start;
-        for (int i = 0; i < n; ++i)
+        if constexpr (stereoVoices)
         {
-            if constexpr (stereoVoices)
-            {
-                float m[2];
-                osc.tick<2> (m);
+            osc.ticks<2> (n, [&] (int i, const float* m) {
                 const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
                 modulation[i][0] = static_cast<float> (smooth.left());
                 modulation[i][1] = static_cast<float> (smooth.right());
-            }
-            else
-            {
-                float m[1];
-                osc.tick<1> (m);
+            });
+        }
+        else
+        {
+            osc.ticks<1> (n, [&] (int i, const float* m) {
                 modulation[i][0] = modulation[i][1] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
-            }
+            });
         }
 
-        const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, &modulation[0][0] }, { voiceR, &modulation[0][1] } }, n, 4);
+        const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<StereoPair> hpIn (inputHighPass);
             FilterLanes<1, StereoPair> pre (preEmphasisFilter);
@@ -128,21 +125,16 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
     DelayLineCursor voiceLine (delayLine1);
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
-    float modulation[renderRun];
+    alignas (16) float modulation[renderRun][4] = {};
     double dryPath[renderRun];
     double voice[renderRun];
     for (int start = 0; start < numSamples; start += renderRun)
     {
         const int n = runLength (start, numSamples);
         float* const s = samples + start;
-        for (int i = 0; i < n; ++i)
-        {
-            float m[1];
-            osc.tick<1> (m);
-            modulation[i] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
-        }
+        osc.ticks<1> (n, [&] (int i, const float* m) { modulation[i][0] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0]))); });
 
-        const DelayStep mode = DelayLineCursor::planRun ({ { voiceLine, modulation } }, n);
+        const DelayStep mode = DelayLineCursor::planRun ({ &voiceLine }, modulation, n);
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<double> hpIn (inputHighPass);
             FilterLanes<1, double> pre (preEmphasisFilter);
@@ -156,7 +148,7 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
                 dryPath[i] = d;
                 comp.process (d);
                 aa.process (d);
-                voice[i] = lines.step ({ d }, &modulation[i]);
+                voice[i] = lines.step ({ d }, modulation[i]);
             }
         });
 

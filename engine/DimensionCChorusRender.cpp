@@ -57,15 +57,12 @@ struct StereoInputSide
 template <int lanes>
 inline void modulationFor (LfoCursor& osc, OnePoleLanes<StereoPair>& smoother, float (&modulation)[renderRun][4], const int (&order)[lanes], int n)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        float m[2];
-        osc.tick<2> (m);
+    osc.ticks<2> (n, [&] (int i, const float* m) {
         const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
         const float smoothed[2] = { static_cast<float> (smooth.left()), static_cast<float> (smooth.right()) };
         for (int k = 0; k < lanes; ++k)
             modulation[i][k] = smoothed[order[k]];
-    }
+    });
 }
 } // namespace
 } // namespace TONVALE_LANES
@@ -108,7 +105,7 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
             float* const r = right + start;
             modulationFor (osc, smoother, modulation, { 0, 1 }, n);
 
-            const DelayStep mode = DelayLineCursor::planRun ({ { voiceL, &modulation[0][0] }, { voiceR, &modulation[0][1] } }, n, 4);
+            const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
             withDelayStep (mode, [&] (auto step) {
                 StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
                 DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
@@ -147,8 +144,7 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
             float* const r = right + start;
             modulationFor (osc, smoother, modulation, { 0, 0, 1, 1 }, n);
 
-            const DelayStep mode = DelayLineCursor::planRun (
-                { { leftA, &modulation[0][0] }, { rightA, &modulation[0][1] }, { leftB, &modulation[0][2] }, { rightB, &modulation[0][3] } }, n, 4);
+            const DelayStep mode = DelayLineCursor::planRun ({ &leftA, &rightA, &leftB, &rightB }, modulation, n);
             withDelayStep (mode, [&] (auto step) {
                 StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
                 DelayRun<decltype (step)::value, 4> lines ({ &leftA, &rightA, &leftB, &rightB }, n);
@@ -196,7 +192,7 @@ void DimensionCChorus::renderMonoIn (float* samples, int numSamples)
         float* const s = samples + start;
         modulationFor (osc, smoother, modulation, { 0, 1 }, n);
 
-        const DelayStep mode = DelayLineCursor::planRun ({ { voiceA, &modulation[0][0] }, { voiceB, &modulation[0][1] } }, n, 4);
+        const DelayStep mode = DelayLineCursor::planRun ({ &voiceA, &voiceB }, modulation, n);
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<double> hpIn (inputHighPass);
             FilterLanes<2, double> pre (preEmphasisFilter);

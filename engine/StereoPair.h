@@ -165,6 +165,7 @@ struct Float4
     Float4 lessThan (Float4 other) const { return { simde_mm_cmplt_ps (v, other.v) }; }
     Float4 atLeast (Float4 other) const { return { simde_mm_cmpge_ps (v, other.v) }; }
     bool anyLane() const { return simde_mm_movemask_ps (v) != 0; }
+    bool allLanes() const { return simde_mm_movemask_ps (v) == 15; }
     // 0 where mask is set; elsewhere this
     Float4 clearedWhere (Float4 mask) const { return { simde_mm_andnot_ps (mask.v, v) }; }
 };

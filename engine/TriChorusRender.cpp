@@ -27,13 +27,10 @@ inline Sample mixToOutput (Sample wetSum, Sample dryInput, HighPass& hpOut, Smoo
 template <int lanes>
 inline void modulationFor (LfoCursor& osc, float (&modulation)[renderRun][4], const int (&order)[lanes], int n)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        float m[3];
-        osc.tick<3> (m);
+    osc.ticks<3> (n, [&] (int i, const float* m) {
         for (int k = 0; k < lanes; ++k)
             modulation[i][k] = m[order[k]];
-    }
+    });
 }
 } // namespace
 } // namespace TONVALE_LANES
@@ -79,8 +76,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
         float* const r = right + start;
         modulationFor (osc, modulation, { 0, 2, 1 }, n);
 
-        const DelayStep mode = DelayLineCursor::planRun (
-            { { voiceL, &modulation[0][0] }, { voiceR, &modulation[0][1] }, { voiceC, &modulation[0][2] } }, n, 4);
+        const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR, &voiceC }, modulation, n);
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<StereoPair> hpIn (inputHighPass);
             CompanderLanes<Compressor251, StereoPair> comp (compressor);
@@ -133,19 +129,14 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
         const int n = runLength (start, numSamples);
         float* const l = left + start;
         float* const r = right + start;
-        for (int i = 0; i < n; ++i)
-        {
-            float m[3];
-            osc.tick<3> (m);
+        osc.ticks<3> (n, [&] (int i, const float* m) {
             modulationAB[i][0] = modulationAB[i][1] = m[0];
             modulationAB[i][2] = modulationAB[i][3] = m[1];
             modulationC[i][0] = modulationC[i][1] = m[2];
-        }
+        });
 
-        const DelayStep modeAB = DelayLineCursor::planRun ({ { leftA, &modulationAB[0][0] }, { rightA, &modulationAB[0][1] },
-                                                             { leftB, &modulationAB[0][2] }, { rightB, &modulationAB[0][3] } },
-                                                           n, 4);
-        const DelayStep modeC = DelayLineCursor::planRun ({ { leftC, &modulationC[0][0] }, { rightC, &modulationC[0][1] } }, n, 4);
+        const DelayStep modeAB = DelayLineCursor::planRun ({ &leftA, &rightA, &leftB, &rightB }, modulationAB, n);
+        const DelayStep modeC = DelayLineCursor::planRun ({ &leftC, &rightC }, modulationC, n);
         const DelayStep mode = modeAB < modeC ? modeAB : modeC;
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<StereoPair> hpIn (inputHighPass);
@@ -198,8 +189,7 @@ void TriChorus::renderMonoIn (float* samples, int numSamples)
         float* const s = samples + start;
         modulationFor (osc, modulation, { 0, 1, 2 }, n);
 
-        const DelayStep mode = DelayLineCursor::planRun (
-            { { voiceA, &modulation[0][0] }, { voiceB, &modulation[0][1] }, { voiceC, &modulation[0][2] } }, n, 4);
+        const DelayStep mode = DelayLineCursor::planRun ({ &voiceA, &voiceB, &voiceC }, modulation, n);
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<double> hpIn (inputHighPass);
             CompanderLanes<Compressor251, double> comp (compressor);
