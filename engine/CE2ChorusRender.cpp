@@ -53,7 +53,10 @@ void CE2Chorus::renderStereoIn (float* left, float* right, int numSamples)
 template <typename LaneBuild, bool stereoVoices>
 void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
 {
-    OnePoleLanes<StereoPair> hpOut (outputHighPass);
+    OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
+    FilterLanes<1, StereoPair> pre (preEmphasisFilter);
+    CompanderLanes<Compressor251, StereoPair> comp (compressor);
+    FilterLanes<4, StereoPair> aa (antiAliasingFilter);
     FilterLanes<1, StereoPair> de (deEmphasisFilter);
     FilterLanes<4, StereoPair> rf (reconstructionFilter);
     CompanderLanes<Expander251, StereoPair> ex (expander);
@@ -86,19 +89,20 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         }
 
         const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
+        for (int i = 0; i < n; ++i)
+        {
+            StereoPair d = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
+            pre.process (d);
+            d.store (dryPath[i]);
+            comp.process (d);
+            aa.process (d);
+            d.store (voices[i]);
+        }
         withDelayStep (mode, [&] (auto step) {
-            OnePoleLanes<StereoPair> hpIn (inputHighPass);
-            FilterLanes<1, StereoPair> pre (preEmphasisFilter);
-            CompanderLanes<Compressor251, StereoPair> comp (compressor);
-            FilterLanes<4, StereoPair> aa (antiAliasingFilter);
             DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
             for (int i = 0; i < n; ++i)
             {
-                StereoPair d = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
-                pre.process (d);
-                d.store (dryPath[i]);
-                comp.process (d);
-                aa.process (d);
+                const StereoPair d = StereoPair::load (voices[i]);
                 lines.step ({ d.left(), d.right() }, modulation[i]).store (voices[i]);
             }
         });

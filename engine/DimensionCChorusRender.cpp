@@ -106,12 +106,16 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
             modulationFor (osc, smoother, modulation, { 0, 1 }, n);
 
             const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
-            withDelayStep (mode, [&] (auto step) {
+            {
                 StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
+                for (int i = 0; i < n; ++i)
+                    input.process (l[i], r[i], dryPath[i]).store (voices[i]);
+            }
+            withDelayStep (mode, [&] (auto step) {
                 DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
                 for (int i = 0; i < n; ++i)
                 {
-                    const StereoPair v = input.process (l[i], r[i], dryPath[i]);
+                    const StereoPair v = StereoPair::load (voices[i]);
                     lines.step ({ v.left(), v.right() }, modulation[i]).store (voices[i]);
                 }
             });
@@ -145,12 +149,16 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
             modulationFor (osc, smoother, modulation, { 0, 0, 1, 1 }, n);
 
             const DelayStep mode = DelayLineCursor::planRun ({ &leftA, &rightA, &leftB, &rightB }, modulation, n);
-            withDelayStep (mode, [&] (auto step) {
+            {
                 StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
+                for (int i = 0; i < n; ++i)
+                    input.process (l[i], r[i], dryPath[i]).store (voices[i]);
+            }
+            withDelayStep (mode, [&] (auto step) {
                 DelayRun<decltype (step)::value, 4> lines ({ &leftA, &rightA, &leftB, &rightB }, n);
                 for (int i = 0; i < n; ++i)
                 {
-                    const StereoPair v = input.process (l[i], r[i], dryPath[i]);
+                    const StereoPair v = StereoPair::load (voices[i]);
                     lines.step ({ v.left(), v.right(), v.left(), v.right() }, modulation[i]).store (voices[i]);
                 }
             });
