@@ -2,12 +2,14 @@
 // callgrind, which counts instructions exactly where timings on a shared
 // machine are noisy:
 //   valgrind --tool=callgrind --toggle-collect='*renderMeasuredBlocks*'
-//       bench_model_instructions <Ensemble|Dimension|Tribunal|JuceChorus> <stereo|stereoOn|mono> [rate] [blocks]
+//       bench_model_instructions <Ensemble|Dimension|Tribunal|JuceChorus> <stereo|stereoOn|mono> [rate] [blocks] [baseline|avx]
 // The model is prepared and plays 64 blocks before the measured ones, so its
-// delay lines and glides are in their steady state. The program prints the
-// frames it measured; callgrind's total divided by them is the figure.
+// delay lines and glides are in their steady state; the last argument forces
+// one build of the render loops (LaneVariant.h). The program prints the frames
+// it measured; callgrind's total divided by them is the figure.
 #include "CE2Chorus.h"
 #include "DimensionCChorus.h"
+#include "LaneVariant.h"
 #include "TriChorus.h"
 
 #include "EngineBenchSupport.h"
@@ -87,7 +89,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: bench_model_instructions <Ensemble|Dimension|Tribunal|JuceChorus> <stereo|stereoOn|mono> [rate] [blocks]\n");
+        std::fprintf (stderr, "usage: bench_model_instructions <Ensemble|Dimension|Tribunal|JuceChorus> <stereo|stereoOn|mono> [rate] [blocks] [baseline|avx]\n");
         return 2;
     }
     const std::string model = argv[1], path = argv[2];
@@ -97,6 +99,17 @@ int main (int argc, char** argv)
     const bool stereoOn = path == "stereoOn";
     if (! (rate >= 8000.0f && rate <= 768000.0f) || blocks < 1 || (path != "stereo" && path != "stereoOn" && path != "mono"))
         return 2;
+    if (argc > 5)
+    {
+        const std::string lanes = argv[5];
+        if (lanes != "baseline" && lanes != "avx")
+            return 2;
+        if (! forceLaneVariant (lanes == "avx" ? LaneVariant::avx : LaneVariant::baseline))
+        {
+            std::fprintf (stderr, "this processor does not run the %s build\n", lanes.c_str());
+            return 3;
+        }
+    }
 
     const juce::ScopedNoDenormals noDenormals;
     int measured = 0;
