@@ -40,6 +40,7 @@ inline int runLength (int start, int numSamples) { return numSamples - start < r
 // poison every recursive state (filters, side-chains, one-poles) for good, so it
 // enters as silence instead. Finite samples pass unchanged.
 inline double inputSample (float x) { return std::isfinite (x) ? static_cast<double> (x) : 0.0; }
+inline StereoPair inputPair (float left, float right) { return Lanes::finiteOrZero (widenLow (Float4::of (left, right, 0.0f, 0.0f))); }
 
 // Rendered sample frames leave the signal chains through this, rounded to the
 // host's floats.

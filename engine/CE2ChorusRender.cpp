@@ -91,7 +91,7 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
         for (int i = 0; i < n; ++i)
         {
-            StereoPair d = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
+            StereoPair d = hpIn.highPass (inputPair (l[i], r[i]));
             pre.process (d);
             d.store (dryPath[i]);
             comp.process (d);

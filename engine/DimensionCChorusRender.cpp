@@ -43,7 +43,7 @@ struct StereoInputSide
 
     StereoPair process (float left, float right, double* dryPath)
     {
-        StereoPair d = hpIn.highPass (StereoPair::of (inputSample (left), inputSample (right)));
+        StereoPair d = hpIn.highPass (inputPair (left, right));
         pre.process (d);
         d.store (dryPath);
         comp.process (d);

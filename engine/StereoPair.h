@@ -278,6 +278,14 @@ inline StereoPair capAt (double cap, StereoPair x)
 #endif
 }
 
+// x finite ? x : 0
+inline double finiteOrZero (double x) { return std::isfinite (x) ? x : 0.0; }
+inline StereoPair finiteOrZero (StereoPair x)
+{
+    const simde__m128d finite = simde_mm_cmplt_pd (magnitude (x).v, simde_mm_set1_pd (HUGE_VAL));
+    return { simde_mm_and_pd (finite, x.v) };
+}
+
 // divisor != 0 ? x / divisor : 0
 inline double divideOrZero (double x, double divisor) { return divisor != 0.0 ? x / divisor : 0.0; }
 inline StereoPair divideOrZero (StereoPair x, StereoPair divisor)

@@ -84,7 +84,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
             DelayRun<decltype (step)::value, 3> lines ({ &voiceL, &voiceR, &voiceC }, n);
             for (int i = 0; i < n; ++i)
             {
-                StereoPair v = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
+                StereoPair v = hpIn.highPass (inputPair (l[i], r[i]));
                 comp.process (v);
                 aa.process (v);
                 const double centre = (v.right() + v.left()) * 0.5;
@@ -98,7 +98,7 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
             rf.process (v);
             ex.process (v);
             const StereoPair c = StereoPair::lefts (v.high(), v.high());
-            const StereoPair x = StereoPair::of (inputSample (l[i]), inputSample (r[i]));
+            const StereoPair x = inputPair (l[i], r[i]);
             writeFrame (mixToOutput (v.low() + c, x, hpOut, wet, dry, level), l, r, i);
         }
     }
@@ -146,7 +146,7 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
             DelayRun<decltype (step)::value, 2> linesC ({ &leftC, &rightC }, n);
             for (int i = 0; i < n; ++i)
             {
-                StereoPair v = hpIn.highPass (StereoPair::of (inputSample (l[i]), inputSample (r[i])));
+                StereoPair v = hpIn.highPass (inputPair (l[i], r[i]));
                 comp.process (v);
                 aa.process (v);
                 const double vl = v.left(), vr = v.right();
@@ -163,7 +163,7 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
             rfC.process (c);
             exAB.process (ab);
             exC.process (c);
-            const StereoPair x = StereoPair::of (inputSample (l[i]), inputSample (r[i]));
+            const StereoPair x = inputPair (l[i], r[i]);
             writeFrame (mixToOutput ((ab.high() + ab.low()) + c, x, hpOut, wet, dry, level), l, r, i);
         }
     }
