@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -247,6 +248,8 @@ TEST (ModelKernels, OnePolesAndGainsEqualTheBlocks)
     EXPECT_EQ (gainTwin.rampCounter, gain.rampCounter);
 }
 
+// One tick at a time and runs of ticks (which take the tick without checks
+// where no glide runs), through a glide into the steady state.
 TEST (ModelKernels, LfoCursorTicksLikeTheOscillator)
 {
     for (const float hz : { 0.35f, 7.0f, 30000.0f, 100000.0f }) // the last two at and beyond the sample rate
@@ -261,22 +264,38 @@ TEST (ModelKernels, LfoCursorTicksLikeTheOscillator)
             o->setFrequency (hz);
             o->update(); // glides from now on
         }
+        int done = 0;
+        for (const int run : { 1, 300, 1, 128, 2000, 77, 128, 5000, 128 })
         {
             LfoCursor cursor (twin);
-            for (int i = 0; i < 5000; ++i)
-            {
-                float a, b, c, m[3];
-                osc.tick (a, b, c);
-                cursor.tick<3> (m);
-                ASSERT_EQ (m[0], a) << hz << " " << i;
-                ASSERT_EQ (m[1], b);
-                ASSERT_EQ (m[2], c);
-            }
+            std::vector<float> expected (static_cast<size_t> (run) * 3), got (expected.size());
+            for (int i = 0; i < run; ++i)
+                osc.tick (expected[static_cast<size_t> (3 * i)], expected[static_cast<size_t> (3 * i + 1)], expected[static_cast<size_t> (3 * i + 2)]);
+            if (run == 1)
+                cursor.tick<3> (got.data());
+            else
+                cursor.ticks<3> (run, [&] (int i, const float* m) { std::copy (m, m + 3, got.begin() + 3 * i); });
+            ASSERT_EQ (std::memcmp (got.data(), expected.data(), got.size() * sizeof (float)), 0) << hz << " after " << done;
+            done += run;
         }
         EXPECT_EQ (twin.getPhase(), osc.getPhase());
         EXPECT_EQ (twin.currentIncrement, osc.currentIncrement);
         EXPECT_EQ (twin.rampCounter, osc.rampCounter);
     }
+}
+
+// A stereo input pair through one lane-wise check: what each sample alone gives.
+TEST (ModelKernels, InputPairsEnterAsTheirSamplesDo)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = { 0.0f, -0.0f, 0.5f, -1.0e30f, 3.4e38f, 1.0e-40f, -1.0e-45f, inf, -inf, std::numeric_limits<float>::quiet_NaN() };
+    for (const float a : values)
+        for (const float b : values)
+        {
+            const StereoPair x = inputPair (a, b);
+            EXPECT_TRUE (sameBits (x.left(), inputSample (a))) << a;
+            EXPECT_TRUE (sameBits (x.right(), inputSample (b))) << b;
+        }
 }
 
 // A delay line's runs against its own sample-by-sample step: from a fresh line
