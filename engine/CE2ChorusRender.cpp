@@ -30,13 +30,16 @@ inline Sample mixToOutput (Sample voice, Sample dryPath, SmoothGain& wet, Smooth
 
 using namespace TONVALE_LANES;
 
-// How the render loops go (see BlockSteps.h): over short runs of samples, in
-// three stages, each sample computed exactly as in one pass through the chain.
-// First the smoothed LFO values of the run, which tell the delay lines which
-// step the run may take; then the chain up to and through the delay lines,
-// whose steps fill the time the input side's recursions wait on; then, from
-// the voices on, the reconstruction filter, the expander and the output stage.
-// The stereo paths run the two channels side by side.
+// How the render loops go: over runs of samples, in stages, each sample
+// computed exactly as in one pass through the chain (nothing flows back from a
+// later stage to an earlier one). First the smoothed LFO values of the run,
+// which tell the delay lines which step the run may take (BlockSteps.h); then
+// the chain up to and through the delay lines; then, from the voices on, the
+// reconstruction filter, the expander and the output stage. The stereo paths
+// run the two channels side by side, and the input side in a loop of its own
+// ahead of the delay lines; in mono the delay line's step fills the time the
+// input side's recursions wait on. (Which stages share a loop is what ran
+// fastest: a loop whose state outgrows the registers waits on memory.)
 
 template <typename LaneBuild>
 void CE2Chorus::renderStereoIn (float* left, float* right, int numSamples)

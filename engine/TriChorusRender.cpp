@@ -37,13 +37,14 @@ inline void modulationFor (LfoCursor& osc, float (&modulation)[renderRun][4], co
 
 using namespace TONVALE_LANES;
 
-// How the render loops go (see BlockSteps.h): over short runs of samples, in
-// three stages, each sample computed exactly as in one pass through the chain.
-// First the LFO values of the run, which tell the delay lines which step the
-// run may take; then the chain up to and through the delay lines, whose steps
-// fill the time the input side's recursions wait on; then, from the voices on,
-// the voices side by side in lanes through their reconstruction filters and
-// expanders, and the output stage.
+// How the render loops go: over runs of samples, in three stages, each sample
+// computed exactly as in one pass through the chain (nothing flows back from a
+// later stage to an earlier one). First the LFO values of the run, which tell
+// the delay lines which step the run may take (BlockSteps.h); then the chain
+// up to and through the delay lines, whose steps fill the time the input
+// side's recursions wait on; then, from the voices on, the voices side by side
+// in lanes through their reconstruction filters and expanders, and the output
+// stage.
 
 template <typename LaneBuild>
 void TriChorus::renderStereoIn (float* left, float* right, int numSamples)
