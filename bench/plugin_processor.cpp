@@ -121,7 +121,7 @@ void processorCrossfade (benchmark::State& state, bool timeFirstBlock)
     auto p = makeProcessor (0);
     auto& type = *p->getParameters()[TonvaleQR5172AudioProcessor::chorusTypeIndex];
     juce::AudioBuffer<float> buffer (2, blockSize);
-    const int blocksPerFade = p->rampLength / blockSize;
+    const int blocksPerFade = p->getAudioPathState().rampLength / blockSize;
     int next = 1;
     for (auto _ : state)
     {
@@ -225,7 +225,7 @@ void overheadCrossfade (benchmark::State& state)
     ModuleModel* outgoing = &a;
     auto p = makeProcessor (0);
     auto& type = *p->getParameters()[TonvaleQR5172AudioProcessor::chorusTypeIndex];
-    const int blocksPerFade = p->rampLength / blockSize;
+    const int blocksPerFade = p->getAudioPathState().rampLength / blockSize;
     juce::AudioBuffer<float> buffer (2, blockSize);
     const juce::ScopedNoDenormals noDenormals;
     double alone = 0.0, processor = 0.0;

@@ -21,7 +21,13 @@ namespace
 {
 #define TONVALE_IMAGE(name) EditorImages::load (BinaryData::name, BinaryData::name##Size)
 
-constexpr int numRateSyncSteps = 18;
+using Processor = TonvaleQR5172AudioProcessor;
+
+// The knob's steps between the first and the last note value.
+constexpr int numRateSyncSteps = ParameterTable::rows[Processor::rateSyncIndex].maxValue();
+
+// The value a double-click (or Alt-click) on a parameter's knob gives.
+double knobResetValue (int parameterIndex) { return ParameterTable::rows[parameterIndex].knobResetValue; }
 
 bool isOn (juce::AudioProcessorParameter* p) { return p->getValue() >= 0.5f; }
 // The stored value rounded half to even (JUCE's choice keeps it as the index).
@@ -119,14 +125,14 @@ TonvaleQR5172AudioProcessorEditor::TonvaleQR5172AudioProcessorEditor (TonvaleQR5
     rate->setImage (TONVALE_IMAGE (rateKnob_png), 101);
     rate->setValue (proc.rateParam->get(), juce::dontSendNotification);
     rate->setPopupDisplayEnabled (true, true, this, 2000);
-    rate->setDoubleClickReturnValue (true, (double) 0.2f, juce::ModifierKeys::altModifier);
+    rate->setDoubleClickReturnValue (true, knobResetValue (Processor::rateIndex), juce::ModifierKeys::altModifier);
     rate->onValueChange = [this] { rateKnobChanged(); };
 
     auto* rateSync = makeChild (rateSyncKnob_, *this, false, std::make_unique<MorvelModDelaySyncKnob> ("rateSyncKnob_"));
     rateSync->setImage (TONVALE_IMAGE (rateSyncKnob_png), 19);
     rateSync->setValue (choiceIndex (proc.rateSyncParam) / (float) numRateSyncSteps, juce::dontSendNotification);
     rateSync->setPopupDisplayEnabled (true, true, this, 2000);
-    rateSync->setDoubleClickReturnValue (true, (double) (1.0f / 6), juce::ModifierKeys::altModifier);
+    rateSync->setDoubleClickReturnValue (true, knobResetValue (Processor::rateSyncIndex), juce::ModifierKeys::altModifier);
     rateSync->onValueChange = [this] { rateSyncKnobChanged(); };
 
     showRateKnobForSync (isOn (proc.syncParam));
@@ -137,19 +143,19 @@ TonvaleQR5172AudioProcessorEditor::TonvaleQR5172AudioProcessorEditor (TonvaleQR5
         const char* name;
         juce::Image strip;
         juce::AudioParameterFloat* param;
-        double resetValue;
+        int parameterIndex;
         void (TonvaleQR5172AudioProcessorEditor::*changed)();
     } plainKnobs[] = {
-        { depthKnob_, "depthKnob_", TONVALE_IMAGE (depthKnob_png), proc.depthParam, (double) 0.2f, &TonvaleQR5172AudioProcessorEditor::depthKnobChanged },
-        { mixKnob_, "mixKnob_", TONVALE_IMAGE (mixKnob_png), proc.mixParam, 0.5, &TonvaleQR5172AudioProcessorEditor::mixKnobChanged },
-        { levelKnob_, "levelKnob_", TONVALE_IMAGE (levelKnob_png), proc.levelParam, 0.5, &TonvaleQR5172AudioProcessorEditor::levelKnobChanged },
+        { depthKnob_, "depthKnob_", TONVALE_IMAGE (depthKnob_png), proc.depthParam, Processor::depthIndex, &TonvaleQR5172AudioProcessorEditor::depthKnobChanged },
+        { mixKnob_, "mixKnob_", TONVALE_IMAGE (mixKnob_png), proc.mixParam, Processor::mixIndex, &TonvaleQR5172AudioProcessorEditor::mixKnobChanged },
+        { levelKnob_, "levelKnob_", TONVALE_IMAGE (levelKnob_png), proc.levelParam, Processor::levelIndex, &TonvaleQR5172AudioProcessorEditor::levelKnobChanged },
     };
     for (const auto& k : plainKnobs)
     {
         auto* knob = makeChild (k.member, *this, true, std::make_unique<MorvelKnob> (k.name));
         knob->setImage (k.strip, 101);
         knob->setValue (k.param->get(), juce::dontSendNotification);
-        knob->setDoubleClickReturnValue (true, k.resetValue, juce::ModifierKeys::altModifier);
+        knob->setDoubleClickReturnValue (true, knobResetValue (k.parameterIndex), juce::ModifierKeys::altModifier);
         knob->onValueChange = [this, changed = k.changed] { (this->*changed)(); };
     }
 

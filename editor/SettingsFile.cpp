@@ -26,20 +26,13 @@ std::unique_ptr<juce::XmlElement> parseLocalXml (const juce::File& file, juce::i
     if ((juce::int64) data.getSize() > maxBytes)
         return nullptr;
 
-    // JUCE's parser reads past a text that ends inside a UTF-8 sequence.
-    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), (int) data.getSize()))
-        return nullptr;
-    const auto text = data.toString();
-
-    // A DTD can define entities that expand without bound or pull in other
-    // files; nothing we write has one, so a document that declares one is refused.
-    if (text.containsIgnoreCase ("<!ENTITY"))
-        return nullptr;
-
-    // The checks on all outside XML (a document type, a file cut short or nested
-    // without bound reads as no file), then parsed from text, so no external
+    // Read as the preset files are: a byte order mark skipped (Windows editors
+    // start a UTF-8 file with one; UTF-16 is known by its mark), the bytes
+    // checked before they become text, then the checks on all outside XML (a
+    // document type, and with it any entity, a file cut short or nested
+    // without bound reads as no file), parsed from text, so that no external
     // entity can be opened.
-    return XmlTextChecks::parseOutsideText (text);
+    return XmlTextChecks::parsePresetBytes (data.getData(), data.getSize());
 }
 
 bool readFactoryPresetsCopied (const juce::File& file)

@@ -12,9 +12,10 @@ constexpr const char* fileName = "TonvaleQR5172.setting";
 // settingsFolder / "TonvaleQR5172.setting"
 juce::File location();
 
-// Parses a small local XML file without resolving a DOCTYPE or any entity that
-// names another file (a document that declares one is refused). Null for a
-// missing, oversized, unreadable or malformed file.
+// Parses a small local XML file as the preset files are read (a byte order
+// mark skipped), without resolving a DOCTYPE or any entity that names another
+// file (a document that declares one is refused). Null for a missing,
+// oversized, unreadable or malformed file.
 std::unique_ptr<juce::XmlElement> parseLocalXml (const juce::File& file, juce::int64 maxBytes = 64 * 1024);
 
 // True only when the file's first PresetProperties child (any letter case) holds

@@ -38,6 +38,15 @@ juce::Image getAlertTypeImage (int alertType)
 
 namespace
 {
+// Nothing of the message is drawn narrower than this part of its width at
+// the label's font, neither by a smaller font nor by narrowing a word.
+constexpr float narrowestScale = 0.7f;
+// A single word is narrowed to fit a line when it needs no more than this;
+// a wider word breaks between characters instead.
+constexpr float narrowestWord = 0.85f;
+// The font gets smaller in these steps while the lines are too tall.
+constexpr float fontStep = 0.5f;
+
 bool isSeparator (juce::juce_wchar c)
 {
     return c == '/' || c == '\\';
@@ -48,17 +57,21 @@ bool holdsSeparator (const juce::String& s)
     return s.containsChar ('/') || s.containsChar ('\\');
 }
 
-// A piece that a line may end after; joined to the piece before it by a space
-// or, inside an address or a path, directly.
+// A piece that a line may end before; joined to the piece before it by a
+// space or, inside an address or a path, directly. A line ends first before a
+// preferred piece (after a space outside a path, or right after a separator),
+// and before any other piece (after a space inside a quoted path) only when
+// the piece up to the next preferred break does not fit on a line of its own.
 struct TextPiece
 {
     juce::String text;
     bool afterSpace;
+    bool preferred;
 };
 
 // A path or an address cut after each run of separators, so that "https://"
 // and "a//b" stay whole.
-void addPathPieces (std::vector<TextPiece>& pieces, const juce::String& path)
+void addPathPieces (std::vector<TextPiece>& pieces, const juce::String& path, bool firstPreferred)
 {
     juce::String piece;
     bool first = true;
@@ -67,13 +80,13 @@ void addPathPieces (std::vector<TextPiece>& pieces, const juce::String& path)
         piece += path[i];
         if (isSeparator (path[i]) && ! isSeparator (path[i + 1]))
         {
-            pieces.push_back ({ piece, first });
+            pieces.push_back ({ piece, first, first ? firstPreferred : true });
             piece.clear();
             first = false;
         }
     }
     if (piece.isNotEmpty())
-        pieces.push_back ({ piece, first });
+        pieces.push_back ({ piece, first, first ? firstPreferred : true });
 }
 
 std::vector<TextPiece> piecesOf (const juce::String& paragraph)
@@ -85,7 +98,9 @@ std::vector<TextPiece> piecesOf (const juce::String& paragraph)
     std::vector<TextPiece> pieces;
     for (int i = 0; i < words.size(); ++i)
     {
-        // A text in double quotes that holds a path is one path, spaces and all.
+        // A text in double quotes that holds a path is one path: it breaks
+        // after its separators first and at its own spaces only when a part
+        // of it is too wide.
         if (words[i].startsWithChar ('"') && words[i].indexOfChar (1, '"') < 0)
         {
             int last = i + 1;
@@ -93,12 +108,13 @@ std::vector<TextPiece> piecesOf (const juce::String& paragraph)
                 ++last;
             if (last < words.size())
             {
-                auto quoted = words[i];
-                for (int k = i + 1; k <= last; ++k)
-                    quoted << " " << words[k];
-                if (holdsSeparator (quoted))
+                bool isPath = false;
+                for (int k = i; k <= last; ++k)
+                    isPath = isPath || holdsSeparator (words[k]);
+                if (isPath)
                 {
-                    addPathPieces (pieces, quoted);
+                    for (int k = i; k <= last; ++k)
+                        addPathPieces (pieces, words[k], k == i);
                     i = last;
                     continue;
                 }
@@ -106,69 +122,187 @@ std::vector<TextPiece> piecesOf (const juce::String& paragraph)
         }
 
         if (holdsSeparator (words[i]))
-            addPathPieces (pieces, words[i]);
+            addPathPieces (pieces, words[i], true);
         else
-            pieces.push_back ({ words[i], true });
+            pieces.push_back ({ words[i], true, true });
     }
     return pieces;
 }
+
+// The lines of one paragraph at font; a single word may be drawn down to
+// narrowest of its width.
+void setParagraph (AlertTextLayout& layout, const juce::String& paragraph, float width, float narrowest)
+{
+    const auto& font = layout.font;
+    auto pieces = piecesOf (paragraph);
+    if (pieces.empty())
+    {
+        layout.lines.add ({});
+        layout.widthScales.push_back (1.0f);
+        return;
+    }
+
+    const auto addLine = [&layout] (const juce::String& line, float scale) {
+        layout.lines.add (line);
+        layout.widthScales.push_back (scale);
+    };
+
+    size_t i = 0;
+    while (i < pieces.size())
+    {
+        // The most pieces from i that fit, ending before a preferred piece if
+        // any such line fits, else before any piece.
+        size_t end = 0;
+        juce::String endLine;
+        for (const bool preferredOnly : { true, false })
+        {
+            juce::String line;
+            for (size_t j = i; j < pieces.size(); ++j)
+            {
+                line << (j > i && pieces[j].afterSpace ? " " : "") << pieces[j].text;
+                if (font.getStringWidthFloat (line) > width)
+                    break;
+                if (j + 1 == pieces.size() || ! preferredOnly || pieces[j + 1].preferred)
+                {
+                    end = j + 1;
+                    endLine = line;
+                }
+            }
+            if (end > 0)
+                break;
+        }
+        if (end > 0)
+        {
+            addLine (endLine, 1.0f);
+            i = end;
+            continue;
+        }
+
+        // The piece alone is wider than a line.
+        const auto word = pieces[i].text;
+        const float wordWidth = font.getStringWidthFloat (word);
+        if (wordWidth * narrowest <= width)
+        {
+            addLine (word, width / wordWidth);
+            ++i;
+            continue;
+        }
+
+        // Broken between characters: the longest start that fits, at least
+        // one character; the rest begins the next line.
+        int lo = 1, hi = word.length() - 1;
+        while (lo < hi)
+        {
+            const int mid = (lo + hi + 1) / 2;
+            if (font.getStringWidthFloat (word.substring (0, mid)) <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        const auto start = word.substring (0, lo);
+        const float startWidth = font.getStringWidthFloat (start);
+        addLine (start, startWidth > width ? width / startWidth : 1.0f);
+        if (lo >= word.length())
+        {
+            ++i;
+            continue;
+        }
+        pieces[i].text = word.substring (lo);
+        pieces[i].afterSpace = false;
+    }
+}
 } // namespace
 
-juce::StringArray layoutAlertText (const juce::String& text, const juce::Font& font, float width)
+AlertTextLayout layoutAlertText (const juce::String& text, const juce::Font& font, float width, float height)
 {
-    juce::StringArray lines;
-    for (const auto& paragraph : juce::StringArray::fromLines (text))
+    const auto paragraphs = juce::StringArray::fromLines (text);
+    const float fullHeight = font.getHeight();
+
+    AlertTextLayout layout;
+    for (float h = fullHeight;; h -= fontStep)
     {
-        juce::String line;
-        for (const auto& piece : piecesOf (paragraph))
-        {
-            const auto joined = line + (piece.afterSpace && line.isNotEmpty() ? " " : "") + piece.text;
-            if (line.isEmpty() || font.getStringWidthFloat (joined) <= width)
-            {
-                line = joined;
-            }
-            else
-            {
-                lines.add (line);
-                line = piece.text;
-            }
-        }
-        lines.add (line);
+        // The font's part of the narrowing leaves the rest to a word.
+        const float fontScale = h / fullHeight;
+        const float narrowest = juce::jlimit (narrowestWord, 1.0f, narrowestScale / fontScale);
+
+        layout = { font.withHeight (h), {}, {} };
+        for (const auto& paragraph : paragraphs)
+            setParagraph (layout, paragraph, width, narrowest);
+
+        // Smaller than 0.7 only when the text cannot fit otherwise; half the
+        // size is the end.
+        if (layout.height() <= height || h - fontStep < fullHeight * 0.5f)
+            break;
     }
-    return lines;
+    return layout;
 }
 
 namespace
 {
+// The panel's rows between the icon's glyph (down to y = 168) and the tops of
+// the buttons (y = 307): the message is kept inside them.
+constexpr int messageTop = 172;
+constexpr int messageBottom = 305;
+
 // The alert's message: a juce::Label whose text is set by layoutAlertText, so
-// that an address or a path is not cut inside a name. The lines are centred as
-// a block; a line wider than the label is drawn narrower rather than cut.
+// that an address or a path is not cut inside a name and no character is lost.
+// The lines are centred as a block in the label, moved down or up as far as
+// needed to stay clear of the icon and the buttons.
 class AlertTextLabel : public juce::Label
 {
 public:
     using juce::Label::Label;
 
+    // The area the lines are centred in, and the part of it clear of the
+    // icon and the buttons.
+    juce::Rectangle<float> textArea() const { return getBorderSize().subtractedFrom (getLocalBounds()).toFloat(); }
+
+    juce::Rectangle<float> clearArea() const
+    {
+        const auto area = textArea();
+        const float top = juce::jmax (area.getY(), (float) (messageTop - getY()));
+        const float bottom = juce::jmin (area.getBottom(), (float) (messageBottom - getY()));
+        return area.withY (top).withBottom (juce::jmax (top, bottom));
+    }
+
+    const AlertTextLayout& layout()
+    {
+        const auto font = getLookAndFeel().getLabelFont (*this);
+        const auto clear = clearArea();
+        if (getText() != laidOutText || font != laidOutFont || clear != laidOutArea)
+        {
+            cached = layoutAlertText (getText(), font, clear.getWidth(), clear.getHeight());
+            laidOutText = getText();
+            laidOutFont = font;
+            laidOutArea = clear;
+        }
+        return cached;
+    }
+
     void paint (juce::Graphics& g) override
     {
-        auto& lf = getLookAndFeel();
         g.fillAll (findColour (backgroundColourId));
 
-        const auto font = lf.getLabelFont (*this);
-        const auto area = getBorderSize().subtractedFrom (getLocalBounds()).toFloat();
-        const auto lines = layoutAlertText (getText(), font, area.getWidth());
-
-        const float lineHeight = font.getHeight();
-        const float top = area.getY() + (area.getHeight() - lineHeight * (float) lines.size()) * 0.5f;
+        const auto area = textArea();
+        const auto clear = clearArea();
+        const auto& set = layout();
+        const float lineHeight = set.font.getHeight();
+        const float blockHeight = set.height();
+        const float centred = area.getY() + (area.getHeight() - blockHeight) * 0.5f;
+        const float top = juce::jmax (clear.getY(), juce::jmin (centred, clear.getBottom() - blockHeight));
 
         g.setColour (findColour (textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
-        for (int i = 0; i < lines.size(); ++i)
+        for (int i = 0; i < set.lines.size(); ++i)
         {
-            auto lineFont = font;
-            const float lineWidth = font.getStringWidthFloat (lines[i]);
+            auto lineFont = set.font;
+            lineFont.setHorizontalScale (set.font.getHorizontalScale() * set.widthScales[(size_t) i]);
+            // The glyphs are placed at the narrowed font; a rounding excess
+            // would make the line be cut short.
+            const float lineWidth = lineFont.getStringWidthFloat (set.lines[i]);
             if (lineWidth > area.getWidth())
-                lineFont.setHorizontalScale (font.getHorizontalScale() * area.getWidth() / lineWidth);
+                lineFont.setHorizontalScale (lineFont.getHorizontalScale() * area.getWidth() / lineWidth);
             g.setFont (lineFont);
-            g.drawText (lines[i], area.withY (top + lineHeight * (float) i).withHeight (lineHeight),
+            g.drawText (set.lines[i], area.withY (top + lineHeight * (float) i).withHeight (lineHeight),
                         juce::Justification (getJustificationType().getOnlyHorizontalFlags()
                                              | juce::Justification::verticallyCentred),
                         false);
@@ -177,6 +311,12 @@ public:
         g.setColour (findColour (outlineColourId));
         g.drawRect (getLocalBounds());
     }
+
+private:
+    AlertTextLayout cached;
+    juce::String laidOutText;
+    juce::Font laidOutFont;
+    juce::Rectangle<float> laidOutArea;
 };
 } // namespace
 
@@ -322,6 +462,11 @@ void MorvelAlertComponent::cancelButtonClicked()
 void MorvelAlertComponent::setParentModal (bool parentIsModal)
 {
     parentModal = parentIsModal;
+}
+
+AlertTextLayout MorvelAlertComponent::getTextLayout() const
+{
+    return static_cast<AlertTextLabel&> (*titleText_).layout();
 }
 
 void MorvelAlertComponent::paint (juce::Graphics& g)

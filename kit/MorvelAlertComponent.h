@@ -17,14 +17,30 @@ juce::Image getButtonImage (int kind);
 // 4 cross; anything else the warning.
 juce::Image getAlertTypeImage (int alertType);
 
-// The lines an alert's text is set in at a given font and line width. Words
-// break at spaces and at the text's own line breaks. A web address, or a path
-// (a word, or a text in double quotes, holding '/' or '\'), breaks only after
-// its separators, never inside a name; a piece that still does not fit gets a
-// line of its own, which is drawn narrower to fit. The lines hold the text's
-// characters in order; a run of spaces is one space, and none is kept at a line
-// end.
-juce::StringArray layoutAlertText (const juce::String& text, const juce::Font& font, float width);
+// How an alert's message is set: the font it is drawn in, its lines, and how
+// much narrower than at that font each line is drawn (1 but for a single word
+// a little too wide for a line).
+struct AlertTextLayout
+{
+    juce::Font font;
+    juce::StringArray lines;
+    std::vector<float> widthScales;
+
+    float height() const { return font.getHeight() * (float) lines.size(); }
+};
+
+// Sets text in lines of at most width at font. Words break at spaces and at the
+// text's own line breaks. A web address, or a path (a word, or a text in double
+// quotes, holding '/' or '\'), breaks after its separators; a part of it still
+// too wide for a line breaks at its spaces. A word still too wide is drawn a
+// little narrower when that is enough, and otherwise breaks between
+// characters. When the lines would be taller than height the font is made
+// smaller, down to 0.7 of its size; with the narrowing no line is drawn
+// narrower than 0.7 of its width at font. Only a text that does not fit even
+// then is set smaller still (to half the size at most) rather than lose
+// characters. The lines hold the text's characters in order; a run of spaces
+// is one space, and none is kept at a line end.
+AlertTextLayout layoutAlertText (const juce::String& text, const juce::Font& font, float width, float height);
 
 // Full-window message panel: background, icon, a centred white text and one
 // (OK) or two (OK, CANCEL) caption buttons. Built hidden; holds the modal state
@@ -45,6 +61,9 @@ public:
     virtual void setParentModal (bool parentIsModal);
 
     void paint (juce::Graphics& g) override;
+
+    // The message as it is drawn now, at the text label's font and size.
+    AlertTextLayout getTextLayout() const;
 
 private:
     juce::Image backgroundImage;

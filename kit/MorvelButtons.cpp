@@ -1,109 +1,69 @@
 #include "MorvelButtons.h"
 
-namespace
+MorvelFilmStripButton::MorvelFilmStripButton (const juce::String& name, int frames, bool clickingTogglesState)
+    : juce::Button (name), numFrames (frames)
 {
-// Frame size of an N-frame strip. A strip too short to hold N frames of at
-// least one row gives a frame height of 0, which paints nothing.
-void measureStrip (const juce::Image& strip, int numFrames, int& frameWidth, int& frameHeight)
-{
-    if (! strip.isValid() || numFrames < 1)
-        return;
-
-    frameWidth = strip.getWidth();
-    frameHeight = strip.getHeight() / numFrames;
+    setClickingTogglesState (clickingTogglesState);
 }
 
-void drawFrame (juce::Graphics& g, const juce::Component& c, const juce::Image& strip,
-                int frameIndex, int frameWidth, int frameHeight)
-{
-    if (frameWidth <= 0 || frameHeight <= 0)
-        return;
+MorvelFilmStripButton::~MorvelFilmStripButton() = default;
 
-    g.drawImage (strip, 0, 0, c.getWidth(), c.getHeight(),
-                 0, frameIndex * frameHeight, frameWidth, frameHeight, false);
-}
-} // namespace
-
-//==============================================================================
-Morvel2StateButton::Morvel2StateButton (const juce::String& name) : juce::Button (name)
-{
-    setClickingTogglesState (true);
-}
-
-Morvel2StateButton::~Morvel2StateButton() = default;
-
-void Morvel2StateButton::setImage (const juce::Image& strip)
+void MorvelFilmStripButton::setImage (const juce::Image& strip)
 {
     image = strip;
-    measureStrip (image, 2, frameWidth, frameHeight);
+    // A strip too short to hold every frame with at least one row gives a
+    // frame height of 0, which paints nothing.
+    if (image.isValid())
+    {
+        frameWidth = image.getWidth();
+        frameHeight = image.getHeight() / numFrames;
+    }
     repaint();
 }
+
+void MorvelFilmStripButton::drawFrame (juce::Graphics& g, int frameIndex) const
+{
+    if (! image.isValid() || frameWidth <= 0 || frameHeight <= 0)
+        return;
+
+    g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, frameIndex * frameHeight, frameWidth, frameHeight, false);
+}
+
+//==============================================================================
+Morvel2StateButton::Morvel2StateButton (const juce::String& name) : MorvelFilmStripButton (name, 2, true) {}
+Morvel2StateButton::~Morvel2StateButton() = default;
 
 void Morvel2StateButton::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
-    if (! image.isValid())
+    if (! hasImage())
         return;
 
     const bool on = getClickingTogglesState() ? getToggleState() : shouldDrawButtonAsDown;
-    drawFrame (g, *this, image, on ? 1 : 0, frameWidth, frameHeight);
+    drawFrame (g, on ? 1 : 0);
 }
 
 //==============================================================================
-Morvel2StateKickButton::Morvel2StateKickButton (const juce::String& name) : juce::Button (name)
-{
-    setClickingTogglesState (false);
-}
-
+Morvel2StateKickButton::Morvel2StateKickButton (const juce::String& name) : MorvelFilmStripButton (name, 2, false) {}
 Morvel2StateKickButton::~Morvel2StateKickButton() = default;
-
-void Morvel2StateKickButton::setImage (const juce::Image& strip)
-{
-    image = strip;
-    measureStrip (image, 2, frameWidth, frameHeight);
-    repaint();
-}
 
 void Morvel2StateKickButton::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
-    if (! image.isValid())
+    if (! hasImage())
         return;
 
-    drawFrame (g, *this, image, shouldDrawButtonAsDown ? 1 : 0, frameWidth, frameHeight);
+    drawFrame (g, shouldDrawButtonAsDown ? 1 : 0);
 }
 
 //==============================================================================
-Morvel4StateButton::Morvel4StateButton (const juce::String& name) : juce::Button (name)
-{
-    setClickingTogglesState (true);
-}
-
+Morvel4StateButton::Morvel4StateButton (const juce::String& name) : MorvelFilmStripButton (name, 4, true) {}
 Morvel4StateButton::~Morvel4StateButton() = default;
 
-void Morvel4StateButton::setImage (const juce::Image& strip)
-{
-    image = strip;
-    measureStrip (image, 4, frameWidth, frameHeight);
-    repaint();
-}
-
-int Morvel4StateButton::getFrameHeight()
-{
-    return image.isValid() ? image.getHeight() / 4 : 0;
-}
-
-int Morvel4StateButton::getFrameWidth()
-{
-    return image.isValid() ? image.getWidth() : 0;
-}
+int Morvel4StateButton::getFrameHeight() { return hasImage() ? getImage().getHeight() / 4 : 0; }
+int Morvel4StateButton::getFrameWidth() { return hasImage() ? getImage().getWidth() : 0; }
 
 void Morvel4StateButton::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
 {
-    paintFrameFor4States (g, shouldDrawButtonAsDown);
-}
-
-void Morvel4StateButton::paintFrameFor4States (juce::Graphics& g, bool shouldDrawButtonAsDown)
-{
-    if (! image.isValid())
+    if (! hasImage())
         return;
 
     // isEnabled() is false too when a parent is disabled, so a whole disabled
@@ -113,19 +73,14 @@ void Morvel4StateButton::paintFrameFor4States (juce::Graphics& g, bool shouldDra
     int frame = 0;
     if (getClickingTogglesState())
         frame = (getToggleState() ? 2 : 0) + (shouldDrawButtonAsDown ? 1 : 0);
-
-    drawFrame (g, *this, image, frame, frameWidth, frameHeight);
+    drawFrame (g, frame);
 }
 
 //==============================================================================
-Morvel4StateButton3PDT::Morvel4StateButton3PDT (const juce::String& name) : Morvel4StateButton (name)
-{
-    setClickingTogglesState (true);
-}
-
+Morvel4StateButton3PDT::Morvel4StateButton3PDT (const juce::String& name) : Morvel4StateButton (name) {}
 Morvel4StateButton3PDT::~Morvel4StateButton3PDT() = default;
 
-void Morvel4StateButton3PDT::paintButton (juce::Graphics& g, bool, bool shouldDrawButtonAsDown)
+void Morvel4StateButton3PDT::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    paintFrameFor4States (g, shouldDrawButtonAsDown);
+    Morvel4StateButton::paintButton (g, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 }

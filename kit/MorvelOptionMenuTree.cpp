@@ -2,9 +2,6 @@
 
 #include "PresetPaths.h"
 
-#include <algorithm>
-#include <vector>
-
 int FileNameNaturalComparator::compareElements (const juce::File& first, const juce::File& second)
 {
     return compareNames (first.getFileName(), second.getFileName());
@@ -15,24 +12,6 @@ int FileNameNaturalComparator::compareNames (const juce::String& first, const ju
     const int natural = first.compareNatural (second);
     return natural != 0 ? natural : first.compare (second);
 }
-
-namespace
-{
-// A folder entry with its name taken once, not at every comparison of the sort.
-struct NamedEntry
-{
-    juce::File file;
-    juce::String name;
-};
-
-void sortByName (std::vector<NamedEntry>& entries)
-{
-    if (entries.size() > 1)
-        std::sort (entries.begin(), entries.end(), [] (const NamedEntry& a, const NamedEntry& b) {
-            return FileNameNaturalComparator::compareNames (a.name, b.name) < 0;
-        });
-}
-} // namespace
 
 MorvelOptionMenuTree::MorvelOptionMenuTree (const juce::String& componentName)
     : juce::Label (componentName, {}),
@@ -55,10 +34,20 @@ void MorvelOptionMenuTree::setRootFolder (const juce::String& path)
     // Kept in the platform's own form: on this side of the file system '\' is
     // part of a name, not a separator. Stored relative paths are what use '\'.
     rootFolder = path;
+    menusBuilt = false;
 }
 
-void MorvelOptionMenuTree::setIncludeSubfolders (bool on) { includeSubfolders = on; }
-void MorvelOptionMenuTree::setWildcard (const juce::String& pattern) { wildcard = pattern; }
+void MorvelOptionMenuTree::setIncludeSubfolders (bool on)
+{
+    includeSubfolders = on;
+    menusBuilt = false;
+}
+
+void MorvelOptionMenuTree::setWildcard (const juce::String& pattern)
+{
+    wildcard = pattern;
+    menusBuilt = false;
+}
 juce::String MorvelOptionMenuTree::getCurrentFile() { return currentFile; }
 int MorvelOptionMenuTree::getCurrentId() { return currentId; }
 juce::String MorvelOptionMenuTree::getItemPath (int index) { return itemPaths[index]; }
@@ -77,8 +66,39 @@ juce::String MorvelOptionMenuTree::relativePathOf (const juce::String& fullPath)
 
 bool MorvelOptionMenuTree::rescan()
 {
+    const auto root = rootFile();
+    juce::StringArray patterns;
+    patterns.addTokens (wildcard, ";,", "\"'");
+    patterns.trim();
+    patterns.removeEmptyStrings();
+    folderCache.configure (root, patterns);
+
+    const bool treeChanged = folderCache.refresh (includeSubfolders ? maxFolderDepth : 0);
     bool found = false;
-    scanFolder (rootFile(), true, found);
+    if (treeChanged || ! menusBuilt)
+    {
+        scanFolder (root, true, found);
+        menusBuilt = true;
+        tickedId = found ? currentId : 0;
+    }
+    else
+    {
+        // The tree is as the menus show it: only the current file is looked up.
+        const auto target = PresetPaths::toFile (currentFile, root);
+        if (const auto* folder = folderCache.folderHolding (target))
+        {
+            for (size_t i = 0; i < folder->files.size(); ++i)
+            {
+                if (folder->files[i].file == target)
+                {
+                    found = true;
+                    currentId = folder->firstFileId + (int) i;
+                    break;
+                }
+            }
+        }
+    }
+    foundId = found ? currentId : 0;
     return found;
 }
 
@@ -91,70 +111,43 @@ int MorvelOptionMenuTree::scanFolder (const juce::File& folder, bool topLevel, b
         menuCount = 0;
         nextId = 1;
         menus.clear();
-
-        scanRoot = folder;
         scanTarget = PresetPaths::toFile (currentFile, rootFile());
-        scanPatterns.clearQuick();
-        scanPatterns.addTokens (wildcard, ";,", "\"'");
-        scanPatterns.trim();
-        scanPatterns.removeEmptyStrings();
+        scanTargetFolder = folderCache.folderHolding (scanTarget);
     }
 
-    // One listing per folder. Folder links are not followed, so the walk ends
-    // even on a tree with a link cycle; only real folders and regular files
-    // (or links to files inside the root) count. A name holding '\' cannot be
-    // written as a stored path and would name another file, so it is left out.
-    std::vector<NamedEntry> subfolders, files;
-    if (folder != juce::File())
-    {
-        juce::Array<juce::File> folderEntries, fileEntries;
-        PresetPaths::listFolder (folder, scanRoot, folderEntries, fileEntries);
+    if (topLevel || folder == rootFile())
+        return addToMenus (folderCache.rootFolder(), found, depth);
+    if (auto* listed = folderCache.find (folder))
+        return addToMenus (*listed, found, depth);
+    PresetFolderCache::Folder none;
+    return addToMenus (none, found, depth);
+}
 
-        if (includeSubfolders && depth < maxFolderDepth)
-        {
-            for (const auto& sub : folderEntries)
-            {
-                auto name = sub.getFileName();
-                if (! name.containsChar ('\\'))
-                    subfolders.push_back ({ sub, std::move (name) });
-            }
-        }
-
-        for (const auto& file : fileEntries)
-        {
-            auto name = file.getFileName();
-            if (name.containsChar ('\\'))
-                continue;
-            for (const auto& pattern : scanPatterns)
-            {
-                if (name.matchesWildcard (pattern, true))
-                {
-                    files.push_back ({ file, std::move (name) });
-                    break;
-                }
-            }
-        }
-    }
-
-    sortByName (subfolders);
-    sortByName (files);
+int MorvelOptionMenuTree::addToMenus (PresetFolderCache::Folder& folder, bool& found, int depth)
+{
+    const bool withSubfolders = includeSubfolders && depth < maxFolderDepth;
 
     juce::Array<int> subMenuIndices;
-    for (const auto& sub : subfolders)
-        subMenuIndices.add (scanFolder (sub.file, false, found, depth + 1));
+    if (withSubfolders)
+        for (size_t i = 0; i < folder.subfolders.size() && i < folder.children.size(); ++i)
+            subMenuIndices.add (addToMenus (*folder.children[i], found, depth + 1));
 
     while (menus.size() <= menuCount)
         menus.add (new juce::PopupMenu());
     auto& menu = *menus.getUnchecked (menuCount);
 
-    // An empty submenu comes out greyed: PopupMenu disables submenus without items.
-    for (size_t i = 0; i < subfolders.size(); ++i)
-        menu.addSubMenu (subfolders[i].name, *menus.getUnchecked (subMenuIndices[(int) i]), true);
+    // An empty submenu comes out greyed: PopupMenu disables submenus without
+    // items. Each folder's menu moves into its parent's, so that the items are
+    // not copied once per level; the root's menu ends up holding them all.
+    for (int i = 0; i < subMenuIndices.size(); ++i)
+        menu.addSubMenu (folder.subfolders[(size_t) i].name, std::move (*menus.getUnchecked (subMenuIndices[i])), true);
 
-    for (const auto& entry : files)
+    const bool holdsTarget = &folder == scanTargetFolder;
+    folder.firstFileId = nextId;
+    for (const auto& entry : folder.files)
     {
         const int id = nextId;
-        const bool ticked = entry.file == scanTarget;
+        const bool ticked = holdsTarget && entry.file == scanTarget;
         if (ticked)
         {
             found = true;
@@ -162,11 +155,27 @@ int MorvelOptionMenuTree::scanFolder (const juce::File& folder, bool topLevel, b
         }
         menu.addItem (id, entry.name, true, ticked);
         itemPaths.add (entry.file.getFullPathName());
-        itemNames.add (PresetPaths::nameWithoutExtension (entry.name));
+        itemNames.add (entry.displayName);
         ++nextId;
     }
 
     return menuCount++;
+}
+
+void MorvelOptionMenuTree::tickItem (int id)
+{
+    if (id == tickedId)
+        return;
+    if (! menus.isEmpty())
+    {
+        for (juce::PopupMenu::MenuItemIterator it (*menus.getLast(), true); it.next();)
+        {
+            auto& item = it.getItem();
+            if (item.subMenu == nullptr && item.itemID > 0)
+                item.isTicked = item.itemID == id;
+        }
+    }
+    tickedId = id;
 }
 
 bool MorvelOptionMenuTree::makeCurrent (const juce::String& relativePath)
@@ -218,6 +227,8 @@ bool MorvelOptionMenuTree::runPopup()
     rescan();
     if (menus.isEmpty() || menuCount < 1)
         return false;
+    // The tick follows the current file, which may have moved since the menus were built.
+    tickItem (foundId);
 
     // The popup shows this copy, and its ids mean these paths: the modal loop
     // lets the refresh timer rescan, which rebuilds menus and lists under it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetFolderCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Orders files by name the way people count: "Preset 9" before "Preset 10",
@@ -41,10 +43,13 @@ public:
     virtual void selectNext();
     virtual void selectPrevious();
 
-    // Rebuilds the menus and lists from the disk; true when the current file was found.
+    // Brings the menus and lists in step with the disk; true when the current
+    // file was found. Only folders that changed since the last scan are read
+    // again, and the menus are rebuilt only when some folder's listing changed.
     bool rescan();
-    // Lists one folder into its menu (subfolders first, depth-first) and returns
-    // the menu's index; the root is scanned with topLevel true.
+    // Puts one folder's listing, as the last walk kept it, into its menu
+    // (subfolders first, depth-first) and returns the menu's index; topLevel
+    // starts the menus afresh from the root.
     int scanFolder (const juce::File& folder, bool topLevel, bool& found, int depth = 0);
 
     // Folders deeper than this below the root are not listed.
@@ -63,6 +68,9 @@ protected:
     juce::File rootFile() const;
     juce::String relativePathOf (const juce::String& fullPath) const;
 
+    // One menu per folder, in the order the scan finished the folders; each
+    // folder's menu is moved into its parent's, so the last one (the root's)
+    // holds the whole tree.
     juce::OwnedArray<juce::PopupMenu> menus;
     int menuCount = 0;
     int nextId = 1;
@@ -75,10 +83,23 @@ protected:
     juce::String wildcard { "*" };
     bool includeSubfolders = true;
 
+    // How many folders the last scan had to read (the others had not changed).
+    int foldersReadByLastScan() const noexcept { return folderCache.foldersListedByLastRefresh(); }
+
 private:
-    // Fixed for the length of one scan.
-    juce::File scanRoot, scanTarget;
-    juce::StringArray scanPatterns;
+    // The listing of one folder kept by the last walk into its menu, after its
+    // subfolders' menus; returns the menu's index.
+    int addToMenus (PresetFolderCache::Folder& folder, bool& found, int depth);
+    // Moves the tick in the menus to item id (0: none), as a scan that built
+    // them would have set it.
+    void tickItem (int id);
+
+    PresetFolderCache folderCache;
+    bool menusBuilt = false; // menus and lists show the folders' listings
+    int tickedId = 0;        // the item ticked in menus
+    int foundId = 0;         // the current file's item at the last scan, 0 when not found
+    juce::File scanTarget;   // the current file, for the length of one scan
+    const PresetFolderCache::Folder* scanTargetFolder = nullptr; // the folder that holds it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelOptionMenuTree)
 };

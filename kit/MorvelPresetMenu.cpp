@@ -102,12 +102,22 @@ juce::File MorvelPresetMenu::presetFileFor (const juce::String& path) const
     return PresetPaths::toFile (path, root);
 }
 
-bool MorvelPresetMenu::readIntoLastPreset (const juce::File& file)
+bool MorvelPresetMenu::readIntoLastPreset (const juce::File& file, bool mayReuse)
 {
+    if (mayReuse && lastPresetReusable && file != juce::File() && file == lastPresetFile
+        && PresetPaths::stampOf (file) == lastPresetStamp)
+        return true;
+
+    const auto observedAt = DiskLook::nowNs();
     juce::MemoryBlock data;
-    if (! PresetPaths::readPresetFile (file, data))
+    PresetPaths::FileStamp stamp;
+    if (! PresetPaths::readPresetFile (file, data, &stamp))
         return false;
+    ++filesRead;
     lastPresetXml = XmlTextChecks::parsePresetBytes (data.getData(), data.getSize());
+    lastPresetFile = file;
+    lastPresetStamp = stamp;
+    lastPresetReusable = DiskLook::canTrust (stamp, observedAt);
     return true;
 }
 
@@ -115,7 +125,7 @@ void MorvelPresetMenu::checkModified (TonvaleQR5172AudioProcessor* processor)
 {
     if (processor == nullptr)
         return;
-    if (! readIntoLastPreset (PresetPaths::toFile (currentFile, rootFile())))
+    if (! readIntoLastPreset (PresetPaths::toFile (currentFile, rootFile()), true))
         return;
     if (processor->isPresetModified (lastPresetXml.get()))
         markModified();
@@ -123,7 +133,9 @@ void MorvelPresetMenu::checkModified (TonvaleQR5172AudioProcessor* processor)
 
 int MorvelPresetMenu::loadPreset (TonvaleQR5172AudioProcessor* processor, const juce::String& path)
 {
-    if (processor == nullptr || ! readIntoLastPreset (presetFileFor (path)))
+    // A load always reads the file: choosing a preset again discards the changes
+    // made since, whatever was parsed before.
+    if (processor == nullptr || ! readIntoLastPreset (presetFileFor (path), false))
         return PatchLoadResult::invalidPatch;
     return processor->loadPatchXml (lastPresetXml.get(), true);
 }
@@ -147,6 +159,7 @@ bool MorvelPresetMenu::savePreset (TonvaleQR5172AudioProcessor* processor, const
     xml->writeTo (text, juce::XmlElement::TextFormat());
     if (! writeWhole (text.getMemoryBlock(), file))
         return false;
+    lastPresetReusable = false;
 
     setCurrentFile (relative);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MorvelOptionMenuTree.h"
+#include "PresetPaths.h"
 
 #include <memory>
 
@@ -48,13 +49,24 @@ protected:
     bool modified = false;
     std::unique_ptr<juce::XmlElement> lastPresetXml;
 
+    // How many times a preset file was read and parsed.
+    int presetFilesRead() const noexcept { return filesRead; }
+
 private:
+    // What lastPresetXml was parsed from: a check of the same file, while it
+    // shows the same stamp, takes the XML as it is instead of parsing again.
+    juce::File lastPresetFile;
+    PresetPaths::FileStamp lastPresetStamp;
+    bool lastPresetReusable = false;
+    int filesRead = 0;
+
     // The file a preset path names inside the root, or juce::File() for one
     // that names nothing there.
     juce::File presetFileFor (const juce::String& path) const;
     // Parses a preset file into lastPresetXml (null when it is not XML we
     // accept). False, with lastPresetXml untouched, when the file is not read.
-    bool readIntoLastPreset (const juce::File& file);
+    // With mayReuse, an unchanged file parsed last time is not read again.
+    bool readIntoLastPreset (const juce::File& file, bool mayReuse);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvelPresetMenu)
 };

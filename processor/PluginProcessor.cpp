@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 float ParamInfo::normalise (float v) const noexcept
@@ -24,27 +25,50 @@ ProgramSlot::ProgramSlot()
 
 namespace
 {
-const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f, 1e-5f, 1.0f, false };
+// The JUCE parameter of a table row, with an empty label, the generic category
+// and JUCE's own texts.
+juce::AudioParameterBool* makeParameter (const ParameterTable::Row& row, juce::AudioParameterBool*)
+{
+    return new juce::AudioParameterBool (row.id, row.name, row.values.defaultValue >= 0.5f);
+}
+
+juce::AudioParameterChoice* makeParameter (const ParameterTable::Row& row, juce::AudioParameterChoice*)
+{
+    return new juce::AudioParameterChoice (row.id, row.name, juce::StringArray (row.values.choices, row.values.numChoices),
+                                           (int) row.values.defaultValue);
+}
+
+juce::AudioParameterFloat* makeParameter (const ParameterTable::Row& row, juce::AudioParameterFloat*)
+{
+    const auto& v = row.values;
+    return new juce::AudioParameterFloat (row.id, row.name, juce::NormalisableRange<float> (v.rangeStart, v.rangeEnd, v.interval, 1.0f, false),
+                                          v.defaultValue);
+}
+
+// What the record says of the parameter right after its construction.
+ParamInfo makeParamInfo (const ParameterTable::Row& row, int index)
+{
+    ParamInfo info;
+    info.parameterIndex = index;
+    info.name = row.name;
+    info.maxValue = row.maxValue();
+    info.isChoice = row.isChoice();
+    if (row.isToggle())
+        info.defaultValue = row.values.defaultValue >= 0.5f ? 1.0f : 0.0f;
+    else if (row.isChoice())
+        info.defaultValue = (float) (int) row.values.defaultValue;
+    else
+        info.defaultValue = row.values.defaultValue;
+    return info;
+}
 } // namespace
 
 TonvaleQR5172AudioProcessor::TonvaleQR5172AudioProcessor()
 {
-    addParameterWithInfo (onBypassParam = new juce::AudioParameterBool ("Lpn2_000000", "onBypass", true), false);
-    addParameterWithInfo (chorusTypeParam = new juce::AudioParameterChoice (
-                              "Lpn2_000010", "chorusType", juce::StringArray { "Ensemble", "Dimension", "Tribunal" }, 0),
-                          true);
-    addParameterWithInfo (rateParam = new juce::AudioParameterFloat ("Lpn2_000100", "rate", unitRange, 0.2f), false);
-    addParameterWithInfo (rateSyncParam = new juce::AudioParameterChoice (
-                              "Lpn2_000101", "rateSync",
-                              juce::StringArray { "8/1", "4/1", "2/1", "1/1", "1/2D", "1/2", "1/2T", "1/4D", "1/4", "1/4T",
-                                                  "1/8D", "1/8", "1/8T", "1/16D", "1/16", "1/16T", "1/32D", "1/32", "1/32T" },
-                              3),
-                          true);
-    addParameterWithInfo (depthParam = new juce::AudioParameterFloat ("Lpn2_000200", "depth", unitRange, 0.2f), false);
-    addParameterWithInfo (mixParam = new juce::AudioParameterFloat ("Lpn2_000300", "mix", unitRange, 0.5f), false);
-    addParameterWithInfo (levelParam = new juce::AudioParameterFloat ("Lpn2_000400", "level", unitRange, 0.5f), false);
-    addParameterWithInfo (stereoParam = new juce::AudioParameterBool ("Lpn2_000500", "stereo", false), false);
-    addParameterWithInfo (syncParam = new juce::AudioParameterBool ("Lpn2_000600", "sync", false), false);
+#define TONVALE_ADD_PARAMETER(name, id, juceClass, ...) \
+    name##Param = addTableParameter<juce::AudioParameter##juceClass> (name##Index);
+    TONVALE_PARAMETER_ROWS (TONVALE_ADD_PARAMETER)
+#undef TONVALE_ADD_PARAMETER
 
     presetChanged = false;
     parametersChanged = false;
@@ -66,38 +90,45 @@ TonvaleQR5172AudioProcessor::~TonvaleQR5172AudioProcessor()
         p->removeListener (this);
 }
 
-void TonvaleQR5172AudioProcessor::addParameterWithInfo (juce::RangedAudioParameter* p, bool isChoice)
+template <typename JuceParameter>
+JuceParameter* TonvaleQR5172AudioProcessor::addTableParameter (int index)
 {
+    const auto& row = ParameterTable::rows[index];
+    auto* p = makeParameter (row, static_cast<JuceParameter*> (nullptr));
     addParameter (p);
-
-    auto* info = new ParamInfo();
-    info->parameterIndex = p->getParameterIndex();
-    info->name = p->getName (1024);
-    info->isChoice = isChoice;
-
-    if (auto* b = dynamic_cast<juce::AudioParameterBool*> (p))
-    {
-        info->maxValue = 0;
-        info->defaultValue = b->get() ? 1.0f : 0.0f;
-    }
-    else if (auto* c = dynamic_cast<juce::AudioParameterChoice*> (p))
-    {
-        info->maxValue = c->choices.size() - 1;
-        info->defaultValue = (float) c->getIndex();
-    }
-    else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))
-    {
-        info->maxValue = (int32_t) f->range.end;
-        info->defaultValue = f->get();
-    }
-
-    paramInfos.add (info);
+    jassert (p->getParameterIndex() == index);
+    paramInfos.add (new ParamInfo (makeParamInfo (row, index)));
     p->addListener (this);
+    return p;
 }
 
 juce::AudioProcessorParameter& TonvaleQR5172AudioProcessor::parameter (int index) const
 {
     return *getParameters().getUnchecked (index);
+}
+
+TonvaleQR5172AudioProcessor::AudioPathState TonvaleQR5172AudioProcessor::getAudioPathState() const
+{
+    AudioPathState s;
+    s.prepared = prepared.load();
+    s.dspReady = dspReady.load();
+    s.blockSize = blockSize;
+    s.allocatedBlockSize = allocatedBlockSize;
+    s.scratchBufferSize = std::min ({ dryBufferLeft.size(), dryBufferRight.size(), switchBufferLeft.size(), switchBufferRight.size() });
+    s.bpm = bpm;
+    s.rampLength = rampLength;
+    s.invRampLength = invRampLength;
+    s.effectOn = effectOn;
+    s.rampCounter = rampCounter;
+    s.wetGain = wetGain;
+    s.rampTarget = rampTarget;
+    s.currentModel = currentModel;
+    s.targetModel = targetModel;
+    s.switchingModels = switchingModels;
+    s.switchPending = switchPending;
+    s.switchGain = switchGain;
+    s.pendingParameterMask = pendingParameterMask.load();
+    return s;
 }
 
 ModuleModel* TonvaleQR5172AudioProcessor::getModel (int index) noexcept

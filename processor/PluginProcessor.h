@@ -2,8 +2,9 @@
 
 #include "CE2Chorus.h"
 #include "DimensionCChorus.h"
-#include "TriChorus.h"
+#include "ParameterTable.h"
 #include "ProjectSettings.h"
+#include "TriChorus.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,7 +23,8 @@ enum PatchLoadResult
     stateLoaded = 5   // whole state or current program restored
 };
 
-// What the processor knows about each of its nine parameters.
+// What the processor knows about each of its nine parameters, taken from
+// their rows in ParameterTable.h.
 struct ParamInfo
 {
     int32_t parameterIndex = 0;
@@ -44,7 +46,7 @@ struct ParamInfo
 struct ProgramSlot
 {
     static constexpr int numChannels = 2;
-    static constexpr int numValues = 9;
+    static constexpr int numValues = ParameterTable::count;
 
     ProgramSlot();
 
@@ -61,19 +63,14 @@ public:
     static constexpr int numPrograms = 12;
     static constexpr int numModels = 3;
 
-    // Parameter indices, in host order.
+    // Parameter indices in host order, one per row of the table: onBypassIndex,
+    // chorusTypeIndex, rateIndex, ... syncIndex.
+#define TONVALE_PARAMETER_INDEX(name, ...) name##Index,
     enum ParameterIndex
     {
-        onBypassIndex = 0,
-        chorusTypeIndex,
-        rateIndex,
-        rateSyncIndex,
-        depthIndex,
-        mixIndex,
-        levelIndex,
-        stereoIndex,
-        syncIndex
+        TONVALE_PARAMETER_ROWS (TONVALE_PARAMETER_INDEX)
     };
+#undef TONVALE_PARAMETER_INDEX
 
     TonvaleQR5172AudioProcessor();
     ~TonvaleQR5172AudioProcessor() override;
@@ -158,25 +155,57 @@ public:
     // The model with index 0..2 ("Ensemble", "Dimension", "Tribunal"), or nullptr.
     ModuleModel* getModel (int index) noexcept;
 
+    // What the audio path holds between two blocks, for tests and measurements.
+    // Taken while no block runs (the audio thread owns these fields): between
+    // blocks on the thread that runs them, or inside a suspended section.
+    struct AudioPathState
+    {
+        bool prepared, dspReady;
+        int32_t blockSize;          // samples per block last announced or seen
+        int32_t allocatedBlockSize; // samples each scratch buffer holds
+        size_t scratchBufferSize;   // the smallest of the four scratch buffers
+        float bpm;                  // the tempo the models were last given
+        int32_t rampLength;         // on/off ramp and model crossfade, in samples
+        float invRampLength;
+        bool effectOn;              // "onBypass" as last taken by the audio path
+        int32_t rampCounter;        // samples of the on/off ramp done
+        float wetGain, rampTarget;
+        int32_t currentModel, targetModel;
+        bool switchingModels, switchPending;
+        float switchGain;           // the weight of the model fading out
+        uint32_t pendingParameterMask; // bit i: parameter i not yet applied to the models
+    };
+    AudioPathState getAudioPathState() const;
+
     //==============================================================================
-    // State shared with the editor, the kit and the tests.
-    int32_t blockSize = 512;         // samples per block last announced or seen
-    int32_t allocatedBlockSize = 0;  // samples the four scratch buffers hold
+    // State shared with the editor and the kit.
     std::atomic<int32_t> currentProgram { 0 };
     ProgramSlot programs[numPrograms];
     juce::OwnedArray<ParamInfo> paramInfos;
+
+    // The parameter objects, one per row of the table (onBypassParam is a
+    // juce::AudioParameterBool, chorusTypeParam a juce::AudioParameterChoice,
+    // rateParam a juce::AudioParameterFloat, ...); the base owns them.
+#define TONVALE_PARAMETER_POINTER(name, id, juceClass, ...) juce::AudioParameter##juceClass* name##Param = nullptr;
+    TONVALE_PARAMETER_ROWS (TONVALE_PARAMETER_POINTER)
+#undef TONVALE_PARAMETER_POINTER
+
+    juce::CriticalSection programLock; // guards the preset paths of programs
+
+    // Refresh flags for the editor: set by anyone, taken by the editor's timer
+    // with exchange (false). A writer off the message thread raises
+    // parametersChanged last.
+    std::atomic<bool> presetChanged { false };
+    std::atomic<bool> parametersChanged { false };
+    std::atomic<bool> channelChanged { false };
+
+private:
+    // Audio path: touched only by processBlock, prepareToPlay and resyncDsp
+    // (the flags and the mask excepted, which any thread reads).
+    int32_t blockSize = 512;
+    int32_t allocatedBlockSize = 0;
     float bpm = 120.0f;
     juce::AudioPlayHead::PositionInfo positionInfo;
-
-    juce::AudioParameterBool* onBypassParam = nullptr;
-    juce::AudioParameterChoice* chorusTypeParam = nullptr;
-    juce::AudioParameterFloat* rateParam = nullptr;
-    juce::AudioParameterChoice* rateSyncParam = nullptr;
-    juce::AudioParameterFloat* depthParam = nullptr;
-    juce::AudioParameterFloat* mixParam = nullptr;
-    juce::AudioParameterFloat* levelParam = nullptr;
-    juce::AudioParameterBool* stereoParam = nullptr;
-    juce::AudioParameterBool* syncParam = nullptr;
 
     std::atomic<bool> prepared { false };
     std::atomic<bool> dspReady { false };
@@ -185,7 +214,6 @@ public:
     DimensionCChorus dimensionModel;
     TriChorus tribunalModel;
 
-    // Audio path: touched only by processBlock, prepareToPlay and resyncDsp.
     int32_t rampLength = 1024;
     float invRampLength = 1.0f / 1024.0f;
     std::vector<float> dryBufferLeft, dryBufferRight;
@@ -203,22 +231,15 @@ public:
     float switchStep = 0.0f;
 
     std::atomic<uint32_t> pendingParameterMask { 0 };
-    juce::CriticalSection programLock; // guards the preset paths of programs
 
-    // Refresh flags for the editor: set by anyone, taken by the editor's timer
-    // with exchange (false). A writer off the message thread raises
-    // parametersChanged last.
-    std::atomic<bool> presetChanged { false };
-    std::atomic<bool> parametersChanged { false };
-    std::atomic<bool> channelChanged { false };
-
-private:
     // Serialises the suspended sections (program change, preset load, A/B
     // switch, state restore) and prepareToPlay, so that two resyncs never run at
     // once and processing never resumes while another section is still inside.
     juce::CriticalSection sectionLock;
 
-    void addParameterWithInfo (juce::RangedAudioParameter* parameter, bool isChoice);
+    // Creates the parameter of a table row, registers it and its ParamInfo.
+    template <typename JuceParameter>
+    JuceParameter* addTableParameter (int index);
     juce::AudioProcessorParameter& parameter (int index) const;
     // The parameter's value as the models take it: finite, 0..1, bools 0 or 1.
     float modelValue (int index) const;
@@ -252,6 +273,8 @@ private:
     void applyPendingChanges();
     void applyParameterChange (int index);
     void updateActiveModel (int index);
+    // Every model parameter that a processor parameter feeds, in ascending order.
+    void setModelParameters (ModuleModel& model) const;
     void startModelSwitch();
     void growScratchBuffers (int numSamples);
     void takeTempoFromHost();

@@ -61,6 +61,28 @@ bool canonical (const juce::File& file, juce::StringArray& parts)
     return true;
 }
 
+#if TONVALE_POSIX_FILES
+juce::int64 nanosOf (const struct timespec& t) noexcept { return (juce::int64) t.tv_sec * 1000000000 + (juce::int64) t.tv_nsec; }
+
+PresetPaths::FileStamp stampFrom (const struct stat& info) noexcept
+{
+    PresetPaths::FileStamp s;
+    s.exists = true;
+    s.mode = (juce::uint32) info.st_mode;
+    s.size = (juce::int64) info.st_size;
+  #if JUCE_MAC
+    s.modifiedNs = nanosOf (info.st_mtimespec);
+    s.changedNs = nanosOf (info.st_ctimespec);
+  #else
+    s.modifiedNs = nanosOf (info.st_mtim);
+    s.changedNs = nanosOf (info.st_ctim);
+  #endif
+    s.device = (juce::uint64) info.st_dev;
+    s.fileId = (juce::uint64) info.st_ino;
+    return s;
+}
+#endif
+
 bool startsWith (const juce::StringArray& parts, const juce::StringArray& prefix)
 {
     if (parts.size() < prefix.size())
@@ -76,8 +98,9 @@ namespace PresetPaths
 {
 juce::String fileNameOf (const juce::String& storedPath)
 {
-    const auto parts = componentsOf (storedPath);
-    return parts.isEmpty() ? juce::String() : parts[parts.size() - 1];
+    // The last component that is not empty: separators at the end do not count.
+    const auto trimmed = storedPath.trimCharactersAtEnd ("\\/");
+    return trimmed.substring (trimmed.lastIndexOfAnyOf ("\\/") + 1);
 }
 
 juce::String nameWithoutExtension (const juce::String& storedPath)
@@ -165,9 +188,39 @@ EntryKind kindOf (const juce::File& entry, const juce::File& root)
 #endif
 }
 
-void listFolder (const juce::File& folder, const juce::File& root, juce::Array<juce::File>& folders,
-                 juce::Array<juce::File>& presetFiles)
+bool FileStamp::operator== (const FileStamp& other) const noexcept
 {
+    return exists == other.exists && mode == other.mode && size == other.size && modifiedNs == other.modifiedNs
+           && changedNs == other.changedNs && device == other.device && fileId == other.fileId;
+}
+
+FileStamp stampOf (const juce::File& entry)
+{
+#if TONVALE_POSIX_FILES
+    struct stat info;
+    if (entry == juce::File() || ::stat (entry.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+    return stampFrom (info);
+#else
+    FileStamp s;
+    if (entry == juce::File() || ! entry.exists())
+        return s;
+    s.exists = true;
+    s.mode = entry.isDirectory() ? 1u : 0u;
+    s.size = entry.isDirectory() ? 0 : entry.getSize();
+    s.modifiedNs = entry.getLastModificationTime().toMilliseconds() * 1000000;
+    // No change time here; the creation time is new for a file copied or
+    // moved in with an old modification time.
+    s.changedNs = entry.getCreationTime().toMilliseconds() * 1000000;
+    return s;
+#endif
+}
+
+void listFolder (const juce::File& folder, const juce::File& root, juce::Array<juce::File>& folders,
+                 juce::Array<juce::File>& presetFiles, bool* sawLinks)
+{
+    if (sawLinks != nullptr)
+        *sawLinks = false;
     const auto add = [&] (const juce::File& entry, EntryKind kind) {
         if (kind == EntryKind::folder)
             folders.add (entry);
@@ -192,7 +245,15 @@ void listFolder (const juce::File& folder, const juce::File& root, juce::Array<j
             case DT_DIR: add (entry, EntryKind::folder); break;
             case DT_REG: add (entry, EntryKind::presetFile); break;
             case DT_LNK:
-            case DT_UNKNOWN: add (entry, kindOf (entry, root)); break;
+                if (sawLinks != nullptr)
+                    *sawLinks = true;
+                add (entry, kindOf (entry, root));
+                break;
+            case DT_UNKNOWN:
+                if (sawLinks != nullptr && entry.isSymbolicLink())
+                    *sawLinks = true;
+                add (entry, kindOf (entry, root));
+                break;
             default: break; // devices, FIFOs, sockets
         }
     }
@@ -200,11 +261,15 @@ void listFolder (const juce::File& folder, const juce::File& root, juce::Array<j
 #else
     for (const auto& e : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
                                                        juce::File::FollowSymlinks::no))
+    {
+        if (sawLinks != nullptr && e.getFile().isSymbolicLink())
+            *sawLinks = true;
         add (e.getFile(), kindOf (e.getFile(), root));
+    }
 #endif
 }
 
-bool readPresetFile (const juce::File& file, juce::MemoryBlock& data)
+bool readPresetFile (const juce::File& file, juce::MemoryBlock& data, FileStamp* stamp)
 {
     data.reset();
     if (file == juce::File())
@@ -226,6 +291,8 @@ bool readPresetFile (const juce::File& file, juce::MemoryBlock& data)
 
     bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0
               && (size_t) info.st_size <= maxPresetFileSize;
+    if (ok && stamp != nullptr)
+        *stamp = stampFrom (info); // before the read: a write during it changes the stamp again
     if (ok)
     {
         // One byte more than allowed tells a file that grew past the limit.
@@ -251,6 +318,8 @@ bool readPresetFile (const juce::File& file, juce::MemoryBlock& data)
 #else
     if (! file.existsAsFile() || file.getSize() > (juce::int64) maxPresetFileSize)
         return false;
+    if (stamp != nullptr)
+        *stamp = stampOf (file);
     juce::FileInputStream in (file);
     if (! in.openedOk())
         return false;

@@ -46,15 +46,37 @@ EntryKind kindOf (const juce::File& entry, const juce::File& root);
 // One folder's entries by kind, in the order the disk gives them; "." and ".."
 // and entries of other kinds are left out. Reads the kinds from the listing
 // itself where the file system gives them, so that a large tree is walked with
-// about one system call per folder.
+// about one system call per folder. sawLinks (when given) tells whether some
+// entry is a symbolic link: what such an entry counts as depends on its
+// target, which may change without the folder changing.
 void listFolder (const juce::File& folder, const juce::File& root, juce::Array<juce::File>& folders,
-                 juce::Array<juce::File>& presetFiles);
+                 juce::Array<juce::File>& presetFiles, bool* sawLinks = nullptr);
+
+// What tells one state of a file or folder on disk from another, as far as
+// the file system keeps track: anything written, added, removed, renamed or
+// replaced changes it. Links are followed, as opening and listing follow them.
+struct FileStamp
+{
+    bool exists = false;
+    juce::uint32 mode = 0;       // the kind of entry and its permissions, where known
+    juce::int64 size = 0;
+    juce::int64 modifiedNs = 0;  // last write (a folder: an entry added, removed or renamed)
+    juce::int64 changedNs = 0;   // last change of anything about it (where there is none, its creation)
+    juce::uint64 device = 0, fileId = 0;
+
+    // The latest time the entry changed, in nanoseconds since 1970.
+    juce::int64 lastChangeNs() const noexcept { return modifiedNs > changedNs ? modifiedNs : changedNs; }
+    bool operator== (const FileStamp& other) const noexcept;
+    bool operator!= (const FileStamp& other) const noexcept { return ! operator== (other); }
+};
+FileStamp stampOf (const juce::File& entry);
 
 // A preset is about a kilobyte; nothing larger than this is read.
 constexpr size_t maxPresetFileSize = 256 * 1024;
 
 // The bytes of a preset file: only a regular file of at most maxPresetFileSize
 // bytes is read, opened so that a FIFO or device put in its place can neither
-// block nor be read. False (and data empty) for anything else.
-bool readPresetFile (const juce::File& file, juce::MemoryBlock& data);
+// block nor be read. False (and data empty) for anything else. stamp (when
+// given) receives the stamp of the file that was opened and read.
+bool readPresetFile (const juce::File& file, juce::MemoryBlock& data, FileStamp* stamp = nullptr);
 } // namespace PresetPaths

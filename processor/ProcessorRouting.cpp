@@ -118,12 +118,13 @@ void TonvaleQR5172AudioProcessor::applyPendingChanges()
 
 void TonvaleQR5172AudioProcessor::applyParameterChange (int index)
 {
-    if (index >= rateIndex && index <= syncIndex)
+    const auto& row = ParameterTable::rows[index];
+    if (row.feedsModel())
     {
+        // Every model keeps every setting, also the models that are not playing.
         const float v = modelValue (index);
-        ensembleModel.setParameter (index - 1, v);
-        dimensionModel.setParameter (index - 1, v);
-        tribunalModel.setParameter (index - 1, v);
+        for (int k = 0; k < numModels; ++k)
+            getModel (k)->setParameter (row.target.modelParameter, v);
     }
     updateActiveModel (index);
 }
@@ -132,11 +133,19 @@ void TonvaleQR5172AudioProcessor::updateActiveModel (int index)
 {
     if (! dspReady)
         return;
-    if (index == chorusTypeIndex)
+    const auto& row = ParameterTable::rows[index];
+    if (row.target.route == ParameterTable::Route::modelSwitch)
         startModelSwitch();
-    else if (index >= rateIndex && index <= syncIndex)
+    else if (row.feedsModel())
         if (auto* m = getModel (targetModel))
-            m->parameterChanged (index - 1);
+            m->parameterChanged (row.target.modelParameter);
+}
+
+void TonvaleQR5172AudioProcessor::setModelParameters (ModuleModel& model) const
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (ParameterTable::rows[i].feedsModel())
+            model.setParameter (ParameterTable::rows[i].target.modelParameter, modelValue (i));
 }
 
 void TonvaleQR5172AudioProcessor::startModelSwitch()
@@ -156,8 +165,9 @@ void TonvaleQR5172AudioProcessor::startModelSwitch()
         switchStep = -invRampLength;
         switchPending = false;
         if (auto* model = getModel (targetModel))
-            for (int k = 1; k < 8; ++k)
-                model->parameterChanged (k);
+            for (const auto& row : ParameterTable::rows)
+                if (row.feedsModel())
+                    model->parameterChanged (row.target.modelParameter);
         return;
     }
 
@@ -204,15 +214,14 @@ void TonvaleQR5172AudioProcessor::resyncDsp (bool allModels)
         {
             model->reset();
             model->setTempo (bpm);
-            model->setParameter (0, 1.0f);
-            for (int j = 1; j < 8; ++j)
-                model->setParameter (j, modelValue (j + 1));
+            // The models' own on/off fade never runs: the processor ramps instead.
+            model->setParameter (ModelParameters::onBypass, 1.0f);
+            setModelParameters (*model);
             model->activate();
         }
         else
         {
-            for (int j = 1; j < 8; ++j)
-                model->setParameter (j, modelValue (j + 1));
+            setModelParameters (*model);
         }
     }
 

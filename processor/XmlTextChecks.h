@@ -44,8 +44,8 @@ bool isCompleteShallowDocument (const juce::String& text, int maxDepth = maxElem
 // an external entity from; text elements of white space alone are dropped.
 std::unique_ptr<juce::XmlElement> parseOutsideText (const juce::String& text);
 
-// A preset file's XML from its bytes alone (UTF-8, with or without a byte
-// order mark, or UTF-16 by its mark), or nothing when the bytes are not text
-// JUCE can parse safely.
+// A preset file's (or the settings file's) XML from its bytes alone (UTF-8,
+// with or without a byte order mark, or UTF-16 by its mark), or nothing when
+// the bytes are not text JUCE can parse safely.
 std::unique_ptr<juce::XmlElement> parsePresetBytes (const void* data, size_t size);
 } // namespace XmlTextChecks

@@ -61,8 +61,88 @@ INSTANTIATE_TEST_SUITE_P (
         ReadCase { "NotNested", "<PresetProperties v100Copied=\"true\"/>", false },
         ReadCase { "Malformed", "<morvelPluginProperty><PresetProperties v100Copied=\"true\"", false },
         ReadCase { "EmptyFile", "", false },
-        ReadCase { "NotXml", "v100Copied=true", false }),
+        ReadCase { "NotXml", "v100Copied=true", false },
+        ReadCase { "EntityWithoutDocumentType",
+                   "<?xml version=\"1.0\"?><!ENTITY y \"true\"><morvelPluginProperty><PresetProperties v100Copied=\"&y;\"/></morvelPluginProperty>",
+                   false }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+// The settings file as a Windows editor may save it: CR LF line ends, a byte
+// order mark, in UTF-8 or UTF-16 of either byte order.
+enum class Encoding
+{
+    utf8,
+    utf16LittleEndian,
+    utf16BigEndian
+};
+
+juce::MemoryBlock savedAs (const juce::String& text, Encoding encoding)
+{
+    const auto windowsText = text.replace ("\n", "\r\n");
+    juce::MemoryOutputStream out;
+    if (encoding == Encoding::utf8)
+    {
+        out.write ("\xef\xbb\xbf", 3);
+        out << windowsText;
+        return out.getMemoryBlock();
+    }
+    const bool little = encoding == Encoding::utf16LittleEndian;
+    const auto unit = [&] (juce::uint16 u) {
+        out.writeByte ((char) (little ? u & 0xff : u >> 8));
+        out.writeByte ((char) (little ? u >> 8 : u & 0xff));
+    };
+    unit (0xfeff);
+    for (const auto* u = windowsText.toUTF16().getAddress(); *u != 0; ++u)
+        unit ((juce::uint16) *u);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (SettingsFile, ReadsAFileThatStartsWithAByteOrderMark)
+{
+    for (const auto encoding : { Encoding::utf8, Encoding::utf16LittleEndian, Encoding::utf16BigEndian })
+        for (const bool copied : { true, false })
+        {
+            SCOPED_TRACE ((int) encoding);
+            TempMakerFolders folders;
+            const auto file = SettingsFile::location();
+            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+            const auto text = settingsText ("<PresetProperties v100Copied=\"" + juce::String (copied ? "true" : "false") + "\"/>");
+            const auto bytes = savedAs (text, encoding);
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+            EXPECT_NE (SettingsFile::parseLocalXml (file), nullptr);
+            EXPECT_EQ (SettingsFile::readFactoryPresetsCopied (file), copied);
+        }
+}
+
+namespace
+{
+class SettingsAtOpening : public EditorFixture
+{
+};
+} // namespace
+
+TEST_F (SettingsAtOpening, AFileWithAByteOrderMarkStopsASecondFactoryCopy)
+{
+    // The factory presets were copied once; the person has deleted one since,
+    // and edited the settings file in a Windows editor, which saved it with a
+    // byte order mark.
+    TempMakerFolders::writeText (FactoryPresets::currentSet().getChildFile ("Init.qlpt"), "factory");
+    TempMakerFolders::writeText (MakerFolders::presetsFolder().getChildFile ("Mine.qlpt"), "mine");
+    const auto file = SettingsFile::location();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    const auto bytes = savedAs (settingsText ("<PresetProperties v100Copied=\"true\"/>"), Encoding::utf8);
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    openEditor (false);
+    EXPECT_TRUE (editor->factoryPresetsInstalled());
+    EXPECT_FALSE (MakerFolders::presetsFolder().getChildFile ("Init.qlpt").exists()) << "the factory presets were copied again";
+    closeEditor();
+    EXPECT_TRUE (SettingsFile::readFactoryPresetsCopied (file));
+}
 
 TEST (SettingsFile, MissingFileOrFolderInItsPlaceReadsFalse)
 {

@@ -1,9 +1,12 @@
 // The user manual the build sets holds the picture of the editor: the PDF
 // carries an image whose pixels are the picture the build drew, and that
-// picture shows the real editor as a fresh one draws itself.
+// picture shows the real editor as a fresh one draws itself. Its pages, drawn
+// by Ghostscript, are filled down to the footer but for the last, and the
+// first two are left in the build folder to look at.
 
 #include "EditorPicture.h"
 #include "EditorTestSupport.h"
+#include "ReviewPicture.h"
 
 namespace
 {
@@ -146,4 +149,72 @@ TEST_F (ManualPicture, ThePictureShowsTheRealEditor)
         EXPECT_EQ (picture.getPixelAt (juce::roundToInt (dot.x), juce::roundToInt (dot.y)), leader);
         EXPECT_GT (shareEqual (bounds * EditorPicture::scale), 0.9);
     }
+}
+
+namespace
+{
+// The rows of a page that hold ink, as runs [top, bottom).
+std::vector<std::pair<int, int>> inkRuns (const juce::Image& page)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < page.getHeight(); ++y)
+    {
+        bool ink = false;
+        for (int x = 0; x < page.getWidth() && ! ink; ++x)
+            ink = page.getPixelAt (x, y).getBrightness() < 0.63f;
+        if (! ink)
+            continue;
+        if (runs.empty() || runs.back().second != y)
+            runs.push_back ({ y, y + 1 });
+        else
+            runs.back().second = y + 1;
+    }
+    return runs;
+}
+} // namespace
+
+TEST (ManualPages, EveryPageButTheLastIsFilledDownToItsFooter)
+{
+    const auto manual = manualFolder.getChildFile ("TonvaleQR5172 Manual.pdf");
+    ASSERT_TRUE (manual.existsAsFile()) << "the build sets the manual";
+
+    // Every page as a picture at 100 dots per inch.
+    constexpr int dpi = 100;
+    UniqueTempFolder pages ("tonvale-manual-pages");
+    juce::ChildProcess gs;
+    ASSERT_TRUE (gs.start (juce::StringArray { "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
+                                               "-r" + juce::String (dpi),
+                                               "-sOutputFile=" + pages.get().getChildFile ("page-%d.png").getFullPathName(),
+                                               manual.getFullPathName() }))
+        << "Ghostscript (gs) is not installed (tools/setup-deps.sh installs it)";
+    const auto log = gs.readAllProcessOutput();
+    ASSERT_TRUE (gs.waitForProcessToFinish (60000));
+    ASSERT_EQ (gs.getExitCode(), 0u) << log;
+
+    std::vector<juce::Image> drawn;
+    for (int n = 1; pages.get().getChildFile ("page-" + juce::String (n) + ".png").existsAsFile(); ++n)
+        drawn.push_back (juce::ImageFileFormat::loadFrom (pages.get().getChildFile ("page-" + juce::String (n) + ".png")));
+    ASSERT_GE (drawn.size(), 2u);
+
+    // The last run of ink on a page is its footer; the text above it reaches
+    // down to within an inch and a half of it (a full page stops about
+    // three quarters of an inch above it), so no page but the last is left
+    // with a gap, such as one that a picture too tall for the rest of the
+    // page would leave.
+    for (size_t i = 0; i + 1 < drawn.size(); ++i)
+    {
+        SCOPED_TRACE ("page " + juce::String ((int) i + 1));
+        ASSERT_TRUE (drawn[i].isValid());
+        const auto runs = inkRuns (drawn[i]);
+        ASSERT_GE (runs.size(), 2u);
+        const int footerTop = runs.back().first;
+        const int textBottom = runs[runs.size() - 2].second;
+        EXPECT_GT (footerTop, drawn[i].getHeight() * 3 / 4) << "no footer at the foot of the page";
+        EXPECT_LE (footerTop - textBottom, dpi * 3 / 2) << "the text stops " << (footerTop - textBottom) << " px above the footer";
+    }
+
+    const auto folder = juce::File (TONVALE_BINARY_DIR).getChildFile ("manual-pages");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_TRUE (writeReviewPicture (drawn[(size_t) n - 1], folder.getChildFile ("page-" + juce::String (n) + ".png")));
 }

@@ -1,7 +1,10 @@
-// How the alert sets its message: the editor's two messages that hold a web
-// address or a path, laid out at the alert label's own font and width, break
-// only at spaces outside the address or path and after its separators, keep
-// every character of the text, and fit their lines.
+// How the alert sets its message, at the alert label's own font and width:
+// the editor's messages and the overwrite question with short, long, very long
+// and deep names. Every character of the text stays, in order; a path or an
+// address breaks after its separators, a part of it too wide for a line at its
+// spaces, and a word too wide between characters; no line is drawn narrower
+// than 0.7 of its width at the label's font, and the drawn text stays inside
+// the label, below the icon and above the buttons.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,11 @@ bool isSeparator (juce::juce_wchar c)
     return c == '/' || c == '\\';
 }
 
+bool isSpace (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isWhitespace (c);
+}
+
 // Where each line break falls in text: the index of the first character of
 // the next line. The lines must hold text's characters in order, with a
 // single space in place of a run of spaces and no space at a line's ends.
@@ -27,7 +35,7 @@ std::vector<int> breakPositions (const juce::String& text, const juce::StringArr
     int pos = 0;
     for (int i = 0; i < lines.size(); ++i)
     {
-        while (pos < text.length() && juce::CharacterFunctions::isWhitespace (text[pos]))
+        while (pos < text.length() && isSpace (text[pos]))
             ++pos;
         if (i > 0)
             breaks.push_back (pos);
@@ -47,11 +55,16 @@ std::vector<int> breakPositions (const juce::String& text, const juce::StringArr
             ++pos;
         }
     }
-    while (pos < text.length() && juce::CharacterFunctions::isWhitespace (text[pos]))
+    while (pos < text.length() && isSpace (text[pos]))
         ++pos;
     EXPECT_EQ (pos, text.length()) << "the lines leave out the end of the text";
     return breaks;
 }
+
+// The panel's rows the message must stay within: below the icon's glyph,
+// which ends at about y = 167, and above the buttons at y = 307.
+constexpr int iconBottom = 168;
+constexpr int buttonsTop = 307;
 
 class AlertText : public ::testing::Test
 {
@@ -62,55 +75,243 @@ protected:
         host.addChildComponent (alert);
         alert.setBounds (0, 0, 325, 454);
         host.setVisible (true);
+        // Shown, the panel has laid out its label.
+        alert.showAlert (2, 1);
     }
 
     juce::Label& label() { return *child<juce::Label> (alert, "titleText_"); }
+    juce::Font labelFont() { return label().getLookAndFeel().getLabelFont (label()); }
 
-    // The lines of text as the shown alert sets them.
-    juce::StringArray layOut (const juce::String& text)
+    // The message as the shown overwrite question (two buttons, warning) sets it.
+    AlertTextLayout layOut (const juce::String& text)
     {
         alert.setAlertText (text);
-        alert.showAlert (1, 1);
-        return layoutAlertText (text, label().getLookAndFeel().getLabelFont (label()), textWidth());
+        alert.showAlert (2, 1);
+        return alert.getTextLayout();
     }
 
     float textWidth() { return (float) label().getBorderSize().subtractedFrom (label().getLocalBounds()).getWidth(); }
 
-    // Checks that every break of lines in text is at a space outside
-    // text[spanStart, spanEnd) or right after a separator inside it.
-    void expectBreaksOnlyAtSeparators (const juce::String& text, const juce::StringArray& lines, int spanStart, int spanEnd)
+    // Every line fits the label's width as drawn, and none is drawn narrower
+    // than 0.7 of its width at the label's font, by the font or by narrowing.
+    void expectLinesFitAndStayWide (const AlertTextLayout& set)
     {
-        ASSERT_GE (spanStart, 0);
-        for (int pos : breakPositions (text, lines))
+        ASSERT_EQ (set.widthScales.size(), (size_t) set.lines.size());
+        const float fontScale = set.font.getHeight() / labelFont().getHeight();
+        EXPECT_LE (fontScale, 1.0f);
+        for (int i = 0; i < set.lines.size(); ++i)
         {
-            const bool atSpace = juce::CharacterFunctions::isWhitespace (text[pos - 1]);
-            if (pos > spanStart && pos < spanEnd)
-                EXPECT_TRUE (isSeparator (text[pos - 1]))
-                    << "break inside the address or path, before \"" << text.substring (pos, pos + 12) << "\"";
-            else
-                EXPECT_TRUE (atSpace) << "break inside a word, before \"" << text.substring (pos, pos + 12) << "\"";
+            const float scale = set.widthScales[(size_t) i];
+            EXPECT_GE (fontScale * scale, 0.7f) << "[" << set.lines[i] << "] font " << fontScale << ", narrowed " << scale;
+            EXPECT_LE (scale, 1.0f);
+            EXPECT_LE (set.font.getStringWidthFloat (set.lines[i]) * scale, textWidth() + 0.01f) << "[" << set.lines[i] << "]";
         }
-        const auto font = label().getLookAndFeel().getLabelFont (label());
-        for (const auto& line : lines)
-            EXPECT_LE (font.getStringWidthFloat (line), textWidth()) << "[" << line << "]";
+    }
+
+    // Drawn, the ink stays inside the label's border and between the icon and
+    // the buttons, so no character is cut off.
+    void expectInkInsideTheClearArea()
+    {
+        const auto image = label().createComponentSnapshot (label().getLocalBounds());
+        const int border = label().getBorderSize().getLeft();
+        int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 32)
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                }
+        ASSERT_GE (right, 0) << "nothing drawn";
+        EXPECT_GE (left, border - 1);
+        EXPECT_LE (right, image.getWidth() - border);
+        EXPECT_GE (label().getY() + top, iconBottom);
+        EXPECT_LT (label().getY() + bottom, buttonsTop);
+    }
+
+    // Every break is at a space outside the path, right after a separator, at
+    // a space of a part of the path (between two separators) that is too wide
+    // for a line, or between the characters of a word too wide for a line.
+    void expectBreaksOnlyWhereNeeded (const juce::String& text, const AlertTextLayout& set, const juce::String& path)
+    {
+        const int pathStart = path.isEmpty() ? -1 : text.indexOf (path);
+        const int pathEnd = pathStart < 0 ? -1 : pathStart + path.length();
+        const auto tooWide = [&] (int from, int to) {
+            return set.font.getStringWidthFloat (text.substring (from, to)) > textWidth();
+        };
+
+        for (int pos : breakPositions (text, set.lines))
+        {
+            const auto before = text[pos - 1];
+            const auto context = "break before \"" + text.substring (pos, pos + 12) + "\"";
+            if (isSeparator (before))
+                continue;
+
+            if (isSpace (before))
+            {
+                if (pos <= pathStart || pos >= pathEnd)
+                    continue;
+                // The part of the path around the space, up to its next
+                // separator or past the path's end to the next space.
+                int from = pos - 1, to = pos;
+                while (from > pathStart && ! isSeparator (text[from - 1]))
+                    --from;
+                while (to < text.length() && ! isSeparator (text[to]) && ! (to >= pathEnd && isSpace (text[to])))
+                    ++to;
+                EXPECT_TRUE (tooWide (from, to + (isSeparator (text[to]) ? 1 : 0)))
+                    << context << ": a space inside a path part that fits a line";
+                continue;
+            }
+
+            // Between characters: the word around it, from a space or a
+            // separator to the next space or separator.
+            int from = pos - 1, to = pos;
+            while (from > 0 && ! isSpace (text[from - 1]) && ! isSeparator (text[from - 1]))
+                --from;
+            while (to < text.length() && ! isSpace (text[to]) && ! isSeparator (text[to]))
+                ++to;
+            EXPECT_TRUE (tooWide (from, to + (isSeparator (text[to]) ? 1 : 0))) << context << ": inside a word that fits a line";
+        }
     }
 
     juce::Component host;
     MorvelAlertComponent alert { "alert_" };
 };
+
+// The overwrite question as the editor and the save browser ask it.
+juce::String question (const juce::String& relativePath)
+{
+    return "Are you sure you want to overwrite this preset?\n\n\"" + relativePath + "\"";
+}
+
+const juce::String name60 ("AmbientPadSlowDimensionSweepWideStereoForTheLastChorusTake02");
+const juce::String name60Spaced ("Ambient pad with slow dimension sweep for the last chorus v2");
+// The longest name the save browser takes.
+const juce::String name250 = juce::String::repeatedString ("n", 250);
+const juce::String name250Wide = juce::String::repeatedString ("W", 250);
+
+struct MessageCase
+{
+    const char* name;
+    juce::String text;
+    juce::String path; // the path or address in the text, if any
+};
+
+void PrintTo (const MessageCase& c, std::ostream* os) { *os << c.name; }
+
+const MessageCase messageCases[] = {
+    { "Done", "Done.", "" },
+    { "ShortName", question ("Warm.qlpt"), "" },
+    { "ShortNameInAFolder", question ("Pads\\Warm.qlpt"), "Pads\\Warm.qlpt" },
+    { "SixtyCharacterName", question (name60 + ".qlpt"), "" },
+    { "SixtyCharacterNameWithSpacesInAFolder", question ("Pads\\" + name60Spaced + ".qlpt"), "Pads\\" + name60Spaced + ".qlpt" },
+    { "LongestName", question (name250 + ".qlpt"), "" },
+    { "LongestNameOfWideLetters", question (name250Wide + ".qlpt"), "" },
+    { "DeepPathWithSpaces", question ("Pads\\Clean guitar chorus for the verse, slow and wide.qlpt"),
+      "Pads\\Clean guitar chorus for the verse, slow and wide.qlpt" },
+    { "DeeperPathWithSpaces", question ("Pads\\Warm Ones\\Late Night\\Clean guitar chorus for the verse, slow and wide.qlpt"),
+      "Pads\\Warm Ones\\Late Night\\Clean guitar chorus for the verse, slow and wide.qlpt" },
+    { "WideFileNameInAPath", "Cannot read \"/presets/" + juce::String::repeatedString ("Wide", 30) + ".qlpt\" now.",
+      "/presets/" + juce::String::repeatedString ("Wide", 30) + ".qlpt" },
+    { "MissingManual", "User manual on: \"/opt/Morvel/User Manuals/TonvaleQR5172 Manual.pdf\" is not available.",
+      "/opt/Morvel/User Manuals/TonvaleQR5172 Manual.pdf" },
+    { "NewerVersion",
+      juce::String ("\"Sub\\Newer.qlpt\"\nwas made using a newer version of Tonvale QR5172.\n"
+                    "To use this preset correctly, please install the newest version from: ")
+          + ProjectSettings::downloadsAddress,
+      ProjectSettings::downloadsAddress },
+};
+
+class AlertMessages : public AlertText, public ::testing::WithParamInterface<MessageCase>
+{
+};
 } // namespace
 
-TEST_F (AlertText, NewerVersionMessageBreaksItsAddressOnlyAfterASlash)
+TEST_P (AlertMessages, KeepEveryCharacterReadableAndInsideTheLabel)
 {
-    // The editor's message, with a preset in a subfolder.
+    const auto& c = GetParam();
+    const auto set = layOut (c.text);
+    SCOPED_TRACE (set.lines.joinIntoString (" | "));
+
+    expectBreaksOnlyWhereNeeded (c.text, set, c.path);
+    expectLinesFitAndStayWide (set);
+    expectInkInsideTheClearArea();
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, AlertMessages, ::testing::ValuesIn (messageCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (AlertText, TheTableHoldsTheNamesItSaysItHolds)
+{
+    EXPECT_EQ (name60.length(), 60);
+    EXPECT_EQ (name60Spaced.length(), 60);
+    EXPECT_FALSE (name60.containsChar (' '));
+    // Each of these is too wide for one line, so that its breaks are tried.
+    for (const auto& name : { name60, name60Spaced, name250 })
+        EXPECT_GT (labelFont().getStringWidthFloat (name), textWidth() * 1.5f) << name;
+}
+
+TEST_F (AlertText, TheLongestNamesAreSetSmallerButNoSmallerThanSevenTenths)
+{
+    // At the label's font the longest names need more lines than fit between
+    // the icon and the buttons.
+    for (const auto& name : { name250, name250Wide })
+    {
+        const auto set = layOut (question (name + ".qlpt"));
+        SCOPED_TRACE (set.lines.joinIntoString (" | "));
+        EXPECT_LT (set.font.getHeight(), labelFont().getHeight());
+        EXPECT_GE (set.font.getHeight(), labelFont().getHeight() * 0.7f);
+        // The question and the empty line stay lines of their own.
+        EXPECT_TRUE (set.lines[0].startsWith ("Are you sure"));
+        const int empty = set.lines.indexOf ("");
+        ASSERT_GT (empty, 0);
+        EXPECT_TRUE (set.lines[empty + 1].startsWith ("\"" + name.substring (0, 10)));
+    }
+    // A short question keeps the label's font.
+    EXPECT_EQ (layOut (question ("Warm.qlpt")).font.getHeight(), labelFont().getHeight());
+}
+
+TEST_F (AlertText, AWordALittleTooWideIsNarrowedAndAMuchWiderOneBreaks)
+{
+    // Words of W's (no break of their own) just wider than the line, and wide
+    // enough that narrowing would go below 0.85 of their width.
+    const auto wordWiderThan = [this] (float factor) {
+        juce::String word;
+        while (labelFont().getStringWidthFloat (word) <= textWidth() * factor)
+            word << "W";
+        return word;
+    };
+
+    const auto little = wordWiderThan (1.0f);
+    auto set = layOut ("Read " + little + " now.");
+    SCOPED_TRACE (set.lines.joinIntoString (" | "));
+    ASSERT_EQ (set.lines.size(), 3);
+    EXPECT_EQ (set.lines[1], little);
+    EXPECT_LT (set.widthScales[1], 1.0f);
+    EXPECT_GT (set.widthScales[1], 0.85f);
+    expectLinesFitAndStayWide (set);
+
+    const auto much = wordWiderThan (1.0f / 0.85f);
+    set = layOut ("Read " + much + " now.");
+    SCOPED_TRACE (set.lines.joinIntoString (" | "));
+    EXPECT_EQ (set.lines[0], "Read");
+    EXPECT_EQ (set.lines.joinIntoString ("").removeCharacters (" "), "Read" + much + "now.");
+    for (auto scale : set.widthScales)
+        EXPECT_EQ (scale, 1.0f);
+    expectLinesFitAndStayWide (set);
+}
+
+TEST_F (AlertText, NewerVersionMessageKeepsItsParagraphsAndTheNamesOfItsAddress)
+{
     const juce::String address (ProjectSettings::downloadsAddress);
     const juce::String text = "\"Sub\\Newer.qlpt\"\nwas made using a newer version of Tonvale QR5172.\n"
                               "To use this preset correctly, please install the newest version from: "
                               + address;
-    const auto lines = layOut (text);
+    const auto lines = layOut (text).lines;
     SCOPED_TRACE (lines.joinIntoString (" | "));
 
-    expectBreaksOnlyAtSeparators (text, lines, text.indexOf (address), text.length());
     // The three paragraphs start lines of their own.
     EXPECT_EQ (lines[0], "\"Sub\\Newer.qlpt\"");
     EXPECT_TRUE (lines[1].startsWith ("was made using"));
@@ -131,8 +332,9 @@ TEST_F (AlertText, NewerVersionMessageBreaksItsAddressOnlyAfterASlash)
 
 TEST_F (AlertText, MissingManualMessageBreaksItsPathOnlyAfterASlash)
 {
-    // The editor's message for the installed manual and for a deep folder
-    // whose names are long and hold hyphens.
+    // The editor's message for the installed manual and for deep folders
+    // whose names are long and hold hyphens: every part of these paths fits a
+    // line, so none breaks at its spaces or hyphens.
     for (auto* manual : { "/opt/Morvel/User Manuals/TonvaleQR5172 Manual.pdf",
                           "/tmp/tonvale-panels-test-Xq81Lz/opt/Morvel/User Manuals/TonvaleQR5172 Manual.pdf",
                           "/home/a-rather-long-user-name/.local/share/Morvel/User Manuals/TonvaleQR5172 Manual.pdf" })
@@ -140,56 +342,50 @@ TEST_F (AlertText, MissingManualMessageBreaksItsPathOnlyAfterASlash)
         SCOPED_TRACE (manual);
         const juce::String path (manual);
         const juce::String text = "User manual on: \"" + path + "\" is not available.";
-        const auto lines = layOut (text);
-        SCOPED_TRACE (lines.joinIntoString (" | "));
-        ASSERT_GE (lines.size(), 2);
+        alert.setAlertText (text);
+        alert.showAlert (1, 4);
+        const auto set = alert.getTextLayout();
+        SCOPED_TRACE (set.lines.joinIntoString (" | "));
+        ASSERT_GE (set.lines.size(), 2);
 
-        // The quoted path breaks after a '/' only, not at the spaces or
-        // hyphens of its names.
-        expectBreaksOnlyAtSeparators (text, lines, text.indexOf (path), text.indexOf (path) + path.length());
-        for (const auto& line : lines)
+        const int start = text.indexOf (path);
+        for (int pos : breakPositions (text, set.lines))
+        {
+            if (pos > start && pos < start + path.length())
+            {
+                EXPECT_TRUE (isSeparator (text[pos - 1])) << "break before \"" << text.substring (pos, pos + 12) << "\"";
+            }
+        }
+        for (const auto& line : set.lines)
             EXPECT_FALSE (line.endsWith ("User") || line.endsWith ("TonvaleQR5172")) << line;
+        expectLinesFitAndStayWide (set);
     }
 }
 
 TEST_F (AlertText, PlainTextBreaksAtSpacesAndAtItsOwnLineBreaks)
 {
-    EXPECT_EQ (layOut ("Done."), juce::StringArray ("Done."));
+    EXPECT_EQ (layOut ("Done.").lines, juce::StringArray ("Done."));
 
-    const juce::String question ("Are you sure you want to overwrite this preset?\n\n\"Pads\\Warm.qlpt\"");
-    const auto lines = layOut (question);
+    const juce::String text ("Are you sure you want to overwrite this preset?\n\n\"Pads\\Warm.qlpt\"");
+    const auto lines = layOut (text).lines;
     ASSERT_GE (lines.size(), 3);
     EXPECT_EQ (lines[lines.size() - 2], "");
     EXPECT_EQ (lines[lines.size() - 1], "\"Pads\\Warm.qlpt\"");
-    breakPositions (question, lines);
+    breakPositions (text, lines);
 }
 
-TEST_F (AlertText, ANameWiderThanTheLineGetsALineOfItsOwnAndIsDrawnNarrower)
+TEST_F (AlertText, ADeepPathWithSpacesBreaksAfterItsFoldersFirst)
 {
-    const juce::String longName ("/presets/" + juce::String::repeatedString ("Wide", 30) + ".qlpt");
-    const juce::String text = "Cannot read \"" + longName + "\" now.";
-    const auto lines = layOut (text);
-    SCOPED_TRACE (lines.joinIntoString (" | "));
-    breakPositions (text, lines);
-    ASSERT_EQ (lines.size(), 3);
-    EXPECT_EQ (lines[0], "Cannot read \"/presets/");
-    EXPECT_EQ (lines[2], "now.");
-
-    // Drawn, the wide line stays inside the label: no ink in its border.
-    alert.setAlertText (text);
-    const auto image = label().createComponentSnapshot (label().getLocalBounds());
-    const int border = label().getBorderSize().getLeft();
-    int inkLeft = image.getWidth(), inkRight = -1;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 32)
-            {
-                inkLeft = juce::jmin (inkLeft, x);
-                inkRight = juce::jmax (inkRight, x);
-            }
-    ASSERT_GE (inkRight, 0);
-    EXPECT_GE (inkLeft, border - 1);
-    EXPECT_LE (inkRight, image.getWidth() - border);
-    // And it is drawn across nearly all of the line.
-    EXPECT_GT (inkRight - inkLeft, (int) textWidth() - 8);
+    // The file name is too wide for a line: it breaks at its spaces, after
+    // the folder has ended a line of its own.
+    const juce::String path ("Pads\\Clean guitar chorus for the verse, slow and wide.qlpt");
+    const auto set = layOut (question (path));
+    SCOPED_TRACE (set.lines.joinIntoString (" | "));
+    const int first = set.lines.indexOf ("\"Pads\\");
+    ASSERT_GT (first, 0);
+    EXPECT_TRUE (set.lines[first + 1].startsWith ("Clean guitar"));
+    EXPECT_TRUE (set.lines[set.lines.size() - 1].endsWith ("wide.qlpt\""));
+    EXPECT_EQ (set.font.getHeight(), labelFont().getHeight());
+    for (auto scale : set.widthScales)
+        EXPECT_EQ (scale, 1.0f);
 }

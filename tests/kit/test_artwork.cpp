@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -232,14 +234,98 @@ TEST (Artwork, PanelPicturesAreOpaqueAndTransparentWhereThePanelsNeedIt)
         EXPECT_EQ (alphaAt (browser, p.x, p.y), 255) << p.toString();
     // Divider at y = 49 dark, highlight under it lighter.
     EXPECT_LT (browser.getPixelAt (162, 49).getBrightness(), browser.getPixelAt (162, 50).getBrightness());
+}
 
+namespace
+{
+// Relative luminance (sRGB) and the contrast ratio of two colours, as the
+// common readability guidelines define them: 4.5 is the least for body text.
+double luminance (juce::Colour c)
+{
+    const auto channel = [] (juce::uint8 v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+}
+
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const double la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+// Rows of text on a picture's plain background: runs of rows in which some
+// pixel between x0 and x1 stands out from the background at x = backgroundX of
+// the same row. Runs of three rows or fewer are rules, not text.
+struct TextBand
+{
+    int top, bottom; // rows, bottom exclusive
+    double bestContrast;
+};
+
+std::vector<TextBand> textBands (const juce::Image& picture, int x0, int x1, int y0, int y1, int backgroundX)
+{
+    std::vector<TextBand> bands;
+    std::optional<TextBand> open;
+    for (int y = y0; y < y1; ++y)
+    {
+        const auto background = picture.getPixelAt (backgroundX, y);
+        double best = 1.0;
+        for (int x = x0; x < x1; ++x)
+            best = juce::jmax (best, contrast (picture.getPixelAt (x, y), background));
+        const bool ink = best >= 1.5;
+        if (ink && ! open)
+            open = TextBand { y, y + 1, best };
+        else if (ink)
+            open->bestContrast = juce::jmax (open->bestContrast, best);
+        if (! ink && open)
+        {
+            open->bottom = y;
+            if (open->bottom - open->top > 3)
+                bands.push_back (*open);
+            open.reset();
+        }
+    }
+    return bands;
+}
+} // namespace
+
+TEST (Artwork, AboutPictureCoversTheWindowAndItsTextIsReadable)
+{
     const auto about = embedded ("aboutScreen");
-    EXPECT_EQ (alphaAt (about, 160, 20), 0);
-    EXPECT_EQ (alphaAt (about, 160, 440), 0);
-    EXPECT_EQ (alphaAt (about, 324, 200), 0);
-    EXPECT_EQ (alphaAt (about, 5, 200), 255);
-    EXPECT_EQ (alphaAt (about, 316, 200), 255);
-    EXPECT_EQ (alphaAt (about, 160, 410), 255);
+    ASSERT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, 325, 455));
+
+    // No pixel is transparent: what the picture shows of the editor behind it
+    // is dimmed to a quarter or less. The card with the text is opaque.
+    const juce::Rectangle<int> card (10, 55, 305, 354);
+    int mostSeeThrough = 255;
+    for (int y = 0; y < about.getHeight(); ++y)
+        for (int x = 0; x < about.getWidth(); ++x)
+        {
+            mostSeeThrough = juce::jmin (mostSeeThrough, alphaAt (about, x, y));
+            if (card.contains (x, y))
+            {
+                ASSERT_EQ (alphaAt (about, x, y), 255) << x << ", " << y;
+            }
+        }
+    EXPECT_GE (mostSeeThrough, 191);
+
+    // Every line of text on the card stands at least 9 px from the top of its
+    // tallest letter to the bottom of its lowest, edges included (capitals of
+    // 9 px, or small letters with ascenders at a font of 12 px or more), and
+    // stands out from the card at a contrast of at least 4.5 to 1: the
+    // credits, the notices and the closing hint alike.
+    const auto bands = textBands (about, 14, 311, card.getY(), card.getBottom(), 10);
+    ASSERT_GE (bands.size(), 10u);
+    for (const auto& band : bands)
+    {
+        SCOPED_TRACE ("rows " + juce::String (band.top) + " to " + juce::String (band.bottom));
+        EXPECT_GE (band.bottom - band.top, 9);
+        EXPECT_GE (band.bestContrast, 4.5);
+    }
+    // The closing hint is the last line, near the foot of the card.
+    EXPECT_GT (bands.back().top, 370);
 }
 
 TEST (Artwork, IconsAndHeadersSitWhereThePanelsExpectThem)
@@ -357,4 +443,28 @@ TEST (Artwork, CopyButtonStandsClearOfThePresetDisplay)
             for (int x = 0; x < f.getWidth(); ++x)
                 EXPECT_EQ (alphaAt (f, x, 1), 0) << name << " frame " << frame << " x " << x;
         }
+}
+
+TEST (Artwork, ChannelRowLegendsStandRightBesideTheirControls)
+{
+    // CHANNEL names the A/B switch (x = 92 to 154) from its left, COPY the copy
+    // button (x = 163 to 238) from its right, both in the rows of the controls.
+    const auto face = embedded ("editorBackground");
+    const auto legendColumns = [&] (int x0, int x1) {
+        std::vector<bool> lit ((size_t) face.getWidth(), false);
+        for (int x = x0; x < x1; ++x)
+            for (int y = 36; y < 56; ++y)
+                lit[(size_t) x] = lit[(size_t) x] || face.getPixelAt (x, y).getBrightness() > 0.45f;
+        return lit;
+    };
+
+    const auto channel = runsOf (legendColumns (10, 92));
+    ASSERT_FALSE (channel.empty());
+    EXPECT_GE (92 - channel.back().second, 4) << "CHANNEL ends at " << channel.back().second;
+    EXPECT_LE (92 - channel.back().second, 12) << "CHANNEL ends at " << channel.back().second;
+
+    const auto copy = runsOf (legendColumns (239, 315));
+    ASSERT_FALSE (copy.empty());
+    EXPECT_GE (copy.front().first - 238, 4) << "COPY starts at " << copy.front().first;
+    EXPECT_LE (copy.front().first - 238, 12) << "COPY starts at " << copy.front().first;
 }

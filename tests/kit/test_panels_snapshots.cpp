@@ -90,6 +90,15 @@ TEST_F (PanelSnapshots, OnePicturePerPanel)
     editorQuestion.setAlertText ("Are you sure you want to overwrite this preset?\n\n\"Pads\\Warm.qlpt\"");
     editorQuestion.showAlert (2, 1);
     write (editorQuestion, "overwrite-question");
+    // A long name in a folder, and the longest name the save browser takes.
+    editorQuestion.setAlertText ("Are you sure you want to overwrite this preset?\n\n\"Pads\\Slow Pads\\"
+                                 "Ambient pad with slow dimension sweep for the last chorus v2.qlpt\"");
+    editorQuestion.showAlert (2, 1);
+    write (editorQuestion, "overwrite-question-long-name");
+    editorQuestion.setAlertText ("Are you sure you want to overwrite this preset?\n\n\""
+                                 + juce::String::repeatedString ("WideChorus", 25) + ".qlpt\"");
+    editorQuestion.showAlert (2, 1);
+    write (editorQuestion, "overwrite-question-longest-name");
     editorQuestion.hideAlert();
 
     MorvelPresetBrowser saveBrowser ("savePresetBrowser_", "Save", folders.presets, "*.qlpt", &processor, &menu);

@@ -161,8 +161,8 @@ TEST (PatchXml, PresetReadingRules)
         EXPECT_EQ (p->loadPatchXml (readFixture ("newer_version.qlpt").get(), true), newerVersion);
         EXPECT_FLOAT_EQ (p->rateParam->get(), 0.7f);
         EXPECT_EQ (p->chorusTypeParam->getIndex(), 2);
-        EXPECT_EQ (p->currentModel, 2); // resynchronised, no crossfade
-        EXPECT_FALSE (p->switchingModels);
+        EXPECT_EQ (p->getAudioPathState().currentModel, 2); // resynchronised, no crossfade
+        EXPECT_FALSE (p->getAudioPathState().switchingModels);
         EXPECT_FLOAT_EQ (p->programs[0].values[0][P::rateIndex].load(), 0.7f);
     }
     for (const char* name : { "other_product.qlpt", "foreign_root.qlpt", "missing_properties.qlpt" })

@@ -19,6 +19,8 @@ TEST (PresetPaths, NamesSplitAtEitherSeparator)
 {
     EXPECT_EQ (PresetPaths::fileNameOf ("Sub\\x.qlpt"), "x.qlpt");
     EXPECT_EQ (PresetPaths::fileNameOf ("Sub/y.qlpt"), "y.qlpt");
+    EXPECT_EQ (PresetPaths::fileNameOf ("Sub\\y.qlpt\\/"), "y.qlpt");
+    EXPECT_EQ (PresetPaths::fileNameOf ("\\\\"), "");
     EXPECT_EQ (PresetPaths::nameWithoutExtension ("A\\B\\Init.qlpt"), "Init");
     EXPECT_EQ (PresetPaths::nameWithoutExtension ("Init"), "Init");
     EXPECT_EQ (PresetPaths::nameWithoutExtension (""), "");

@@ -36,7 +36,7 @@ TEST (ProcessorAudio, EffectOnChangesTheSoundAndFullyOffPassesItExactly)
 
         setParam (*p, P::onBypassIndex, 0.0f);
         render (*p, s, 4, 512, std::max (layout.ins, layout.outs)); // the ramp to off
-        EXPECT_EQ (p->wetGain, 0.0f);
+        EXPECT_EQ (p->getAudioPathState().wetGain, 0.0f);
 
         juce::AudioBuffer<float> buffer (std::max (layout.ins, layout.outs), 512);
         s.fill (buffer);
@@ -72,7 +72,7 @@ TEST (ProcessorAudio, OnOffRampLengthFollowsTheSampleRateBand)
     {
         SCOPED_TRACE (rate);
         auto p = makePrepared (rate, 64);
-        EXPECT_EQ (p->rampLength, length);
+        EXPECT_EQ (p->getAudioPathState().rampLength, length);
         Signal s;
         s.rate = rate;
         render (*p, s, 2, 64, 2);
@@ -82,12 +82,12 @@ TEST (ProcessorAudio, OnOffRampLengthFollowsTheSampleRateBand)
         // the length'th sample, not before.
         const int blocks = length / 64;
         render (*p, s, blocks - 1, 64, 2);
-        EXPECT_GT (p->wetGain, 0.0f);
+        EXPECT_GT (p->getAudioPathState().wetGain, 0.0f);
         juce::AudioBuffer<float> last (2, 64);
         s.fill (last);
         juce::AudioBuffer<float> dry (last);
         process (*p, last);
-        EXPECT_EQ (p->wetGain, 0.0f);
+        EXPECT_EQ (p->getAudioPathState().wetGain, 0.0f);
         EXPECT_NE (last.getSample (0, 62), dry.getSample (0, 62));
         EXPECT_EQ (last.getSample (0, 63), dry.getSample (0, 63)); // fully dry on the last sample
     }
@@ -101,17 +101,18 @@ TEST (ProcessorAudio, OnOffRampReversedMidwayTakesAFullLengthFromTheGainReached)
     render (*p, s, 1, 256, 2);
     setParam (*p, P::onBypassIndex, 0.0f);
     render (*p, s, 1, 256, 2);
-    EXPECT_FLOAT_EQ (p->wetGain, 0.75f);
+    EXPECT_FLOAT_EQ (p->getAudioPathState().wetGain, 0.75f);
 
     setParam (*p, P::onBypassIndex, 1.0f);
     render (*p, s, 1, 256, 2);
     // (1 - 0.75) / 1024 per sample, over 1024 samples.
-    EXPECT_FLOAT_EQ (p->wetGain, 0.75f + 256.0f * 0.25f / 1024.0f);
+    EXPECT_FLOAT_EQ (p->getAudioPathState().wetGain, 0.75f + 256.0f * 0.25f / 1024.0f);
     render (*p, s, 2, 256, 2);
-    EXPECT_LT (p->wetGain, 1.0f);
+    EXPECT_LT (p->getAudioPathState().wetGain, 1.0f);
     render (*p, s, 1, 256, 2);
-    EXPECT_EQ (p->wetGain, 1.0f); // lands on its target
-    EXPECT_EQ (p->rampCounter, p->rampLength);
+    const auto path = p->getAudioPathState();
+    EXPECT_EQ (path.wetGain, 1.0f); // lands on its target
+    EXPECT_EQ (path.rampCounter, path.rampLength);
 }
 
 namespace
@@ -179,8 +180,8 @@ TEST (ProcessorAudio, ModelSwitchCrossfadesOverExactlyTheRampLength)
         const float expected = (1.0f - g[i]) * newAlone[i] + g[i] * oldAlone[i];
         ASSERT_NEAR (mixed[i], expected, 1e-6f) << "sample " << i;
     }
-    EXPECT_FALSE (switching->switchingModels);
-    EXPECT_EQ (switching->currentModel, 1);
+    EXPECT_FALSE (switching->getAudioPathState().switchingModels);
+    EXPECT_EQ (switching->getAudioPathState().currentModel, 1);
 }
 
 TEST (ProcessorAudio, ChoosingTheFadingOutModelAgainTurnsTheCrossfadeRound)
@@ -195,7 +196,7 @@ TEST (ProcessorAudio, ChoosingTheFadingOutModelAgainTurnsTheCrossfadeRound)
     Signal a = s1, b = s1, c = s1;
     setChoice (*switching, P::chorusTypeIndex, 2, 3);
     auto mixed = render (*switching, a, 2, block, 2); // half of the fade: g = 0.5
-    EXPECT_FLOAT_EQ (switching->switchGain, 0.5f);
+    EXPECT_FLOAT_EQ (switching->getAudioPathState().switchGain, 0.5f);
 
     setChoice (*switching, P::chorusTypeIndex, 0, 3); // back to Ensemble
     const auto rest = render (*switching, a, 4, block, 2);
@@ -216,9 +217,9 @@ TEST (ProcessorAudio, ChoosingTheFadingOutModelAgainTurnsTheCrossfadeRound)
                                         : (1.0f - (1.0f - wOld)) * oldAlone[i] + (1.0f - wOld) * newAlone[i];
         ASSERT_NEAR (mixed[i], expected, 1e-6f) << "sample " << i;
     }
-    EXPECT_FALSE (switching->switchingModels);
-    EXPECT_EQ (switching->currentModel, 0);
-    EXPECT_EQ (switching->targetModel, 0);
+    EXPECT_FALSE (switching->getAudioPathState().switchingModels);
+    EXPECT_EQ (switching->getAudioPathState().currentModel, 0);
+    EXPECT_EQ (switching->getAudioPathState().targetModel, 0);
 }
 
 TEST (ProcessorAudio, ModelSwitchWhileFullyOffHappensAtTheNextBlockWithoutCrossfade)
@@ -227,14 +228,14 @@ TEST (ProcessorAudio, ModelSwitchWhileFullyOffHappensAtTheNextBlockWithoutCrossf
     Signal s;
     setParam (*p, P::onBypassIndex, 0.0f);
     render (*p, s, 4, 512, 2);
-    ASSERT_EQ (p->wetGain, 0.0f);
+    ASSERT_EQ (p->getAudioPathState().wetGain, 0.0f);
 
     setChoice (*p, P::chorusTypeIndex, 2, 3);
     std::vector<float> in;
     const auto out = render (*p, s, 1, 512, 2, 0, &in);
     EXPECT_EQ (out, in);
-    EXPECT_FALSE (p->switchingModels);
-    EXPECT_EQ (p->currentModel, 2);
+    EXPECT_FALSE (p->getAudioPathState().switchingModels);
+    EXPECT_EQ (p->getAudioPathState().currentModel, 2);
 }
 
 TEST (ProcessorAudio, ModelChosenBeforeThePrepareBecomesCurrentWithoutCrossfade)
@@ -243,13 +244,13 @@ TEST (ProcessorAudio, ModelChosenBeforeThePrepareBecomesCurrentWithoutCrossfade)
     setChoice (p, P::chorusTypeIndex, 1, 3);
     p.setPlayConfigDetails (2, 2, 44100.0, 512);
     p.prepareToPlay (44100.0, 512);
-    EXPECT_EQ (p.currentModel, 1);
-    EXPECT_EQ (p.targetModel, 1);
-    EXPECT_FALSE (p.switchingModels);
-    EXPECT_EQ (p.pendingParameterMask.load(), 0u);
+    EXPECT_EQ (p.getAudioPathState().currentModel, 1);
+    EXPECT_EQ (p.getAudioPathState().targetModel, 1);
+    EXPECT_FALSE (p.getAudioPathState().switchingModels);
+    EXPECT_EQ (p.getAudioPathState().pendingParameterMask, 0u);
     Signal s;
     render (p, s, 1, 512, 2);
-    EXPECT_FALSE (p.switchingModels);
+    EXPECT_FALSE (p.getAudioPathState().switchingModels);
 }
 
 TEST (ProcessorAudio, SuspendedProcessingIsSilent)
@@ -273,7 +274,7 @@ TEST (ProcessorAudio, TempoFromThePlayHead)
 
     head.tempo = 100.0;
     render (*p, s, 1, 64, 2);
-    EXPECT_EQ (p->bpm, 100.0f);
+    EXPECT_EQ (p->getAudioPathState().bpm, 100.0f);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ (p->getModel (k)->getTempo(), 100.0f);
 
@@ -282,19 +283,19 @@ TEST (ProcessorAudio, TempoFromThePlayHead)
     {
         head.tempo = bad;
         render (*p, s, 1, 64, 2);
-        EXPECT_EQ (p->bpm, 100.0f) << bad;
-        EXPECT_EQ (p->ensembleModel.getTempo(), 100.0f) << bad;
+        EXPECT_EQ (p->getAudioPathState().bpm, 100.0f) << bad;
+        EXPECT_EQ (p->getModel (0)->getTempo(), 100.0f) << bad;
     }
     head.hasPosition = false;
     render (*p, s, 1, 64, 2);
-    EXPECT_EQ (p->bpm, 100.0f);
+    EXPECT_EQ (p->getAudioPathState().bpm, 100.0f);
 
     // A position that carries no tempo stands for 120.
     head.hasPosition = true;
     head.tempo.reset();
     render (*p, s, 1, 64, 2);
-    EXPECT_EQ (p->bpm, 120.0f);
-    EXPECT_EQ (p->tribunalModel.getTempo(), 120.0f);
+    EXPECT_EQ (p->getAudioPathState().bpm, 120.0f);
+    EXPECT_EQ (p->getModel (2)->getTempo(), 120.0f);
     p->setPlayHead (nullptr);
 }
 
@@ -309,7 +310,7 @@ TEST (ProcessorAudio, BlockSizesFromOneTo4096AndLongerThanAnnounced)
         s.fill (buffer);
         process (*p, buffer);
         EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, size))) << size;
-        EXPECT_GE (p->allocatedBlockSize, size);
+        EXPECT_GE (p->getAudioPathState().allocatedBlockSize, size);
     }
 
     // Several prepares with different sizes, then blocks longer than any of them.
@@ -321,9 +322,9 @@ TEST (ProcessorAudio, BlockSizesFromOneTo4096AndLongerThanAnnounced)
             juce::AudioBuffer<float> buffer (2, size);
             s.fill (buffer);
             process (*p, buffer);
-            EXPECT_GE (p->allocatedBlockSize, size);
-            EXPECT_GE ((int) p->dryBufferLeft.size(), size);
-            EXPECT_GE ((int) p->switchBufferRight.size(), size);
+            const auto path = p->getAudioPathState();
+            EXPECT_GE (path.allocatedBlockSize, size);
+            EXPECT_GE ((int) path.scratchBufferSize, size); // all four scratch buffers
         }
     }
 
@@ -334,8 +335,8 @@ TEST (ProcessorAudio, BlockSizesFromOneTo4096AndLongerThanAnnounced)
     juce::AudioBuffer<float> longBlock (2, 2048);
     s.fill (longBlock);
     process (*p, longBlock);
-    EXPECT_EQ (p->allocatedBlockSize, 4097); // the longest block seen
-    EXPECT_EQ (p->wetGain, 0.0f);
+    EXPECT_EQ (p->getAudioPathState().allocatedBlockSize, 4097); // the longest block seen
+    EXPECT_EQ (p->getAudioPathState().wetGain, 0.0f);
 }
 
 TEST (ProcessorAudio, SampleRatesFrom22050To192000)

@@ -109,7 +109,7 @@ TEST (ProcessorDenormals, SilenceAfterALoudSignalLeavesNoStateSubnormal)
         setParam (*p, P::depthIndex, 1.0f);
         p->setPlayConfigDetails (c.channels, c.channels, rate, block);
         p->prepareToPlay (rate, block);
-        ASSERT_EQ (p->currentModel, c.model);
+        ASSERT_EQ (p->getAudioPathState().currentModel, c.model);
 
         const bool flushingBefore = juce::FloatVectorOperations::areDenormalsDisabled();
         Signal signal;
@@ -136,9 +136,9 @@ TEST (ProcessorDenormals, SilenceAfterALoudSignalLeavesNoStateSubnormal)
 
         switch (c.model)
         {
-            case 0: expectSettledOnZero (p->ensembleModel); break;
-            case 1: expectSettledOnZero (p->dimensionModel); break;
-            default: expectSettledOnZero (p->tribunalModel); break;
+            case 0: expectSettledOnZero (dynamic_cast<CE2Chorus&> (*p->getModel (0))); break;
+            case 1: expectSettledOnZero (dynamic_cast<DimensionCChorus&> (*p->getModel (1))); break;
+            default: expectSettledOnZero (dynamic_cast<TriChorus&> (*p->getModel (2))); break;
         }
     }
 }

@@ -91,7 +91,7 @@ TEST (ProcessorParameters, ListenerIgnoresIndicesOutsideTheTable)
     p.handleParameterChange (42, 0.3f);
     EXPECT_EQ (p.createPatchXml (false)->toString(), before);
     EXPECT_FALSE (p.parametersChanged.load());
-    EXPECT_EQ (p.pendingParameterMask.load(), 0u);
+    EXPECT_EQ (p.getAudioPathState().pendingParameterMask, 0u);
     EXPECT_EQ (p.getParamName (9), "");
     EXPECT_EQ (p.getParamName (-1), "");
 }
@@ -111,11 +111,11 @@ TEST (ProcessorParameters, FixedAnswersToTheHost)
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (p.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (p.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
-    EXPECT_FALSE (p.prepared.load());
-    EXPECT_FALSE (p.dspReady.load());
-    EXPECT_EQ (p.bpm, 120.0f);
-    EXPECT_EQ (p.blockSize, 512);
-    EXPECT_EQ (p.allocatedBlockSize, 0);
+    EXPECT_FALSE (p.getAudioPathState().prepared);
+    EXPECT_FALSE (p.getAudioPathState().dspReady);
+    EXPECT_EQ (p.getAudioPathState().bpm, 120.0f);
+    EXPECT_EQ (p.getAudioPathState().blockSize, 512);
+    EXPECT_EQ (p.getAudioPathState().allocatedBlockSize, 0);
 
     std::unique_ptr<juce::AudioProcessor> viaFactory (createPluginFilter());
     EXPECT_NE (dynamic_cast<TonvaleQR5172AudioProcessor*> (viaFactory.get()), nullptr);

@@ -92,7 +92,7 @@ TEST (ProcessorPrograms, ProgramChangeTellsTheHostAndResynchronises)
     Signal s;
     setChoice (*p, P::chorusTypeIndex, 2, 3);
     render (*p, s, 1, 64, 2); // a crossfade is running
-    ASSERT_TRUE (p->switchingModels);
+    ASSERT_TRUE (p->getAudioPathState().switchingModels);
 
     HostSpy spy;
     p->addListener (&spy);
@@ -108,10 +108,11 @@ TEST (ProcessorPrograms, ProgramChangeTellsTheHostAndResynchronises)
     EXPECT_TRUE (p->parametersChanged.load());
     EXPECT_TRUE (p->presetChanged.load());
     EXPECT_TRUE (p->channelChanged.load());
-    EXPECT_EQ (p->pendingParameterMask.load(), 0u);
-    EXPECT_FALSE (p->switchingModels);
-    EXPECT_EQ (p->currentModel, 2);
-    EXPECT_EQ (p->rampCounter, p->rampLength);
+    const auto path = p->getAudioPathState();
+    EXPECT_EQ (path.pendingParameterMask, 0u);
+    EXPECT_FALSE (path.switchingModels);
+    EXPECT_EQ (path.currentModel, 2);
+    EXPECT_EQ (path.rampCounter, path.rampLength);
     EXPECT_FALSE (p->isSuspended());
     // Every model holds the new program's settings for a later switch.
     for (int k = 0; k < 3; ++k)
@@ -123,12 +124,12 @@ TEST (ProcessorPrograms, ProgramChangeBeforeThePrepareLeavesTheMarksForIt)
     P p;
     p.programs[2].values[0][P::levelIndex] = 0.1f;
     p.setCurrentProgram (2);
-    EXPECT_FALSE (p.dspReady.load());
-    EXPECT_NE (p.pendingParameterMask.load(), 0u);
+    EXPECT_FALSE (p.getAudioPathState().dspReady);
+    EXPECT_NE (p.getAudioPathState().pendingParameterMask, 0u);
     p.setPlayConfigDetails (2, 2, 44100.0, 128);
     p.prepareToPlay (44100.0, 128);
-    EXPECT_EQ (p.pendingParameterMask.load(), 0u);
-    EXPECT_FLOAT_EQ (p.dimensionModel.getParameter (5), 0.1f);
+    EXPECT_EQ (p.getAudioPathState().pendingParameterMask, 0u);
+    EXPECT_FLOAT_EQ (p.getModel (1)->getParameter (5), 0.1f);
 }
 
 TEST (ProcessorPrograms, NamesComeFromThePresetFileName)
@@ -178,8 +179,8 @@ TEST (ProcessorPrograms, SwitchingChannelsPushesTheOtherChannelsValues)
     EXPECT_EQ (spy.changes.size(), 9u);
     EXPECT_FLOAT_EQ (p->rateParam->get(), 0.6f);
     EXPECT_TRUE (p->stereoParam->get());
-    EXPECT_EQ (p->pendingParameterMask.load(), 0u);
-    EXPECT_FLOAT_EQ (p->ensembleModel.getParameter (1), 0.6f);
+    EXPECT_EQ (p->getAudioPathState().pendingParameterMask, 0u);
+    EXPECT_FLOAT_EQ (p->getModel (0)->getParameter (1), 0.6f);
 
     p->switchChannel (0);
     EXPECT_FLOAT_EQ (p->rateParam->get(), 0.2f);

@@ -33,11 +33,11 @@ TEST (ProcessorRouting, EachParameterReachesItsModelParameterInAllThreeModels)
         setParam (*p, r.index, r.value);
         // Stored at once, not yet in any model.
         EXPECT_EQ (p->programs[0].values[0][r.index].load(), r.value);
-        EXPECT_NE (p->pendingParameterMask.load() & (1u << r.index), 0u);
+        EXPECT_NE (p->getAudioPathState().pendingParameterMask & (1u << r.index), 0u);
 
         Signal s;
         render (*p, s, 1, 64, 2);
-        EXPECT_EQ (p->pendingParameterMask.load(), 0u);
+        EXPECT_EQ (p->getAudioPathState().pendingParameterMask, 0u);
         for (int k = 0; k < 3; ++k)
             EXPECT_FLOAT_EQ (p->getModel (k)->getParameter (r.modelIndex), r.modelValue) << "model " << k;
         // The models' own on/off stays on; the processor ramps instead.
@@ -50,7 +50,7 @@ TEST (ProcessorRouting, ManyChangesBetweenBlocksArriveOnceWithTheLastValue)
     auto p = makePrepared();
     for (int i = 1; i <= 10; ++i)
         setParam (*p, P::depthIndex, 0.05f * (float) i);
-    EXPECT_NE (p->ensembleModel.getParameter (3), 0.5f);
+    EXPECT_NE (p->getModel (0)->getParameter (3), 0.5f);
     Signal s;
     render (*p, s, 1, 64, 2);
     for (int k = 0; k < 3; ++k)
@@ -61,12 +61,12 @@ TEST (ProcessorRouting, OnBypassAndChorusTypeReachNoModelParameter)
 {
     auto p = makePrepared();
     setParam (*p, P::onBypassIndex, 0.0f);
-    EXPECT_NE (p->pendingParameterMask.load() & 1u, 0u);
+    EXPECT_NE (p->getAudioPathState().pendingParameterMask & 1u, 0u);
     Signal s;
     render (*p, s, 1, 64, 2);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ (p->getModel (k)->getParameter (0), 1.0f);
-    EXPECT_FALSE (p->effectOn);
+    EXPECT_FALSE (p->getAudioPathState().effectOn);
 }
 
 TEST (ProcessorRouting, ChoosingTheCurrentTargetChangesNothing)
@@ -75,14 +75,15 @@ TEST (ProcessorRouting, ChoosingTheCurrentTargetChangesNothing)
     Signal s;
     setChoice (*p, P::chorusTypeIndex, 1, 3);
     render (*p, s, 1, 64, 2);
-    ASSERT_TRUE (p->switchingModels);
-    const float gain = p->switchGain;
+    ASSERT_TRUE (p->getAudioPathState().switchingModels);
+    const float gain = p->getAudioPathState().switchGain;
     p->handleParameterChange (P::chorusTypeIndex, 0.5f); // Dimension again
     render (*p, s, 1, 64, 2);
-    EXPECT_TRUE (p->switchingModels);
-    EXPECT_FLOAT_EQ (p->switchGain, gain - 64.0f * p->invRampLength);
-    EXPECT_EQ (p->targetModel, 1);
-    EXPECT_EQ (p->currentModel, 0);
+    const auto after = p->getAudioPathState();
+    EXPECT_TRUE (after.switchingModels);
+    EXPECT_FLOAT_EQ (after.switchGain, gain - 64.0f * after.invRampLength);
+    EXPECT_EQ (after.targetModel, 1);
+    EXPECT_EQ (after.currentModel, 0);
 }
 
 TEST (ProcessorRouting, AThirdModelDuringACrossfadeRestartsItTowardTheNewChoice)
@@ -93,9 +94,10 @@ TEST (ProcessorRouting, AThirdModelDuringACrossfadeRestartsItTowardTheNewChoice)
     render (*p, s, 2, 128, 2);
     setChoice (*p, P::chorusTypeIndex, 2, 3);
     render (*p, s, 1, 128, 2);
-    EXPECT_EQ (p->currentModel, 0);
-    EXPECT_EQ (p->targetModel, 2);
-    EXPECT_FLOAT_EQ (p->switchGain, 1.0f - 128.0f * p->invRampLength);
+    const auto path = p->getAudioPathState();
+    EXPECT_EQ (path.currentModel, 0);
+    EXPECT_EQ (path.targetModel, 2);
+    EXPECT_FLOAT_EQ (path.switchGain, 1.0f - 128.0f * path.invRampLength);
 }
 
 TEST (ProcessorRouting, ResyncLeavesNoRampNoCrossfadeAndNoMarks)
@@ -105,25 +107,26 @@ TEST (ProcessorRouting, ResyncLeavesNoRampNoCrossfadeAndNoMarks)
     setChoice (*p, P::chorusTypeIndex, 2, 3);
     setParam (*p, P::onBypassIndex, 0.0f);
     render (*p, s, 1, 64, 2);
-    ASSERT_TRUE (p->switchingModels);
+    ASSERT_TRUE (p->getAudioPathState().switchingModels);
     setParam (*p, P::mixIndex, 0.9f);
 
     p->suspendProcessing (true);
     p->resyncDsp (false);
     p->suspendProcessing (false);
-    EXPECT_FALSE (p->switchingModels);
-    EXPECT_FALSE (p->switchPending);
-    EXPECT_EQ (p->currentModel, 2);
-    EXPECT_EQ (p->wetGain, 0.0f);
-    EXPECT_EQ (p->rampCounter, p->rampLength);
-    EXPECT_EQ (p->pendingParameterMask.load(), 0u);
-    EXPECT_TRUE (p->dspReady.load());
+    const auto path = p->getAudioPathState();
+    EXPECT_FALSE (path.switchingModels);
+    EXPECT_FALSE (path.switchPending);
+    EXPECT_EQ (path.currentModel, 2);
+    EXPECT_EQ (path.wetGain, 0.0f);
+    EXPECT_EQ (path.rampCounter, path.rampLength);
+    EXPECT_EQ (path.pendingParameterMask, 0u);
+    EXPECT_TRUE (path.dspReady);
     for (int k = 0; k < 3; ++k)
         EXPECT_FLOAT_EQ (p->getModel (k)->getParameter (4), 0.9f);
 
     setParam (*p, P::onBypassIndex, 1.0f);
     p->resyncDsp (false);
-    EXPECT_EQ (p->wetGain, 1.0f);
+    EXPECT_EQ (p->getAudioPathState().wetGain, 1.0f);
 }
 
 TEST (ProcessorRouting, NonFiniteAutomationNeverReachesTheModels)

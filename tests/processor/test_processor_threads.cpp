@@ -140,7 +140,7 @@ TEST (ProcessorThreads, RenderingWhileOtherThreadsAutomateSwitchAndRestore)
     Signal s;
     const auto out = render (*p, s, 4, 256, 2);
     EXPECT_TRUE (allFinite (out));
-    EXPECT_EQ (p->pendingParameterMask.load(), 0u);
+    EXPECT_EQ (p->getAudioPathState().pendingParameterMask, 0u);
 }
 
 TEST (ProcessorThreads, AutomationRacingProgramChangesLeavesTheTableInStep)

@@ -158,11 +158,17 @@ juce::Image editorBackground()
         g.drawLine (field.getX() + 3.0f, field.getBottom() - 0.5f, field.getRight() - 3.0f, field.getBottom() - 0.5f, 1.0f);
     }
 
-    // Channel row legends.
-    drawCapsCentred (g, "CHANNEL", 50.0f, abButtonArea.getCentreY() - 3.5f, 7.0f, colours::legend.withAlpha (0.6f),
-                     "DejaVu Sans", "Bold", 1.4f);
-    drawCapsCentred (g, "COPY", 280.0f, abCopyArea.withTrimmedTop (copyButtonTopInset).getCentreY() - 3.5f, 7.0f, colours::legend.withAlpha (0.6f),
-                     "DejaVu Sans", "Bold", 1.4f);
+    // Channel row legends, each right beside the control it names: CHANNEL
+    // ends just left of the A/B switch, COPY starts just right of the copy button.
+    {
+        constexpr float gap = 8.0f, capH = 7.0f, tracking = 1.4f;
+        const auto colour = colours::legend.withAlpha (0.6f);
+        drawCapsLeft (g, "CHANNEL", abButtonArea.getX() - gap - capsWidth ("CHANNEL", capH, "DejaVu Sans", "Bold", tracking),
+                      abButtonArea.getCentreY() - capH * 0.5f, capH, colour, "DejaVu Sans", "Bold", tracking);
+        const auto copyFace = abCopyArea.withTrimmedTop (copyButtonTopInset);
+        drawCapsLeft (g, "COPY", copyFace.getRight() + gap, copyFace.getCentreY() - capH * 0.5f, capH, colour,
+                      "DejaVu Sans", "Bold", tracking);
+    }
 
     // Maker's logo between the sync and stereo buttons.
     {

@@ -2,6 +2,9 @@
 // icons, headers and caption buttons.
 #include "Artwork.h"
 
+#include <cstdlib>
+#include <iostream>
+
 using namespace art;
 
 namespace
@@ -168,28 +171,40 @@ juce::Image header (const juce::String& title)
     return image;
 }
 
+// The about picture covers the whole window: the editor shows through it only
+// dimmed, around a card that holds the text. The body text is set at 13 px,
+// the headings in capitals of 8.5 px and more, light on the dark card.
 juce::Image aboutScreen()
 {
     auto image = blank (325, 455);
     juce::Graphics g (image);
-    const R panel (0.0f, 49.0f, 321.0f, 366.0f);
 
+    // The veil over the editor: dark enough that the controls behind read as
+    // out of reach, light enough that the window stays recognisable.
+    g.fillAll (juce::Colour (0xff0b0a0b).withAlpha (0.8f));
+
+    const R card (4.0f, 49.0f, 317.0f, 366.0f);
     juce::Path shape;
-    shape.addRoundedRectangle (panel, 12.0f);
-    g.setGradientFill (juce::ColourGradient (colours::panelLight, 0.0f, panel.getY(), colours::panel, 0.0f, panel.getBottom(), false));
+    shape.addRoundedRectangle (card, 12.0f);
+    softShadow (g, shape, juce::Colours::black.withAlpha (0.6f), 8, { 0, 3 });
+    g.setGradientFill (juce::ColourGradient (colours::panelLight, 0.0f, card.getY(), colours::panel, 0.0f, card.getBottom(), false));
     g.fillPath (shape);
     g.setColour (juce::Colours::white.withAlpha (0.10f));
     juce::Path edge;
-    edge.addRoundedRectangle (panel.reduced (0.5f), 11.5f);
+    edge.addRoundedRectangle (card.reduced (0.5f), 11.5f);
     g.strokePath (edge, juce::PathStrokeType (1.0f));
 
-    const float cx = panel.getCentreX();
-    const auto grey = juce::Colour (0xffb4b0b0);
+    const float cx = card.getCentreX();
+    const auto grey = juce::Colour (0xffbdb9b8);
     const auto light = juce::Colour (0xffeae6e2);
+    const auto rule = [&] (float y) {
+        g.setColour (juce::Colours::white.withAlpha (0.08f));
+        g.fillRect (card.getX() + 20.0f, y, card.getWidth() - 40.0f, 1.0f);
+    };
 
     // Maker and product.
-    drawCapsCentred (g, "MORVEL", cx, 62.0f, 9.0f, grey, "URW Gothic", "Demi", 3.0f);
-    drawCapsCentred (g, "TONVALE QR5172", cx, 80.0f, 16.0f, light, "Nimbus Sans", "Bold Italic", 0.6f);
+    drawCapsCentred (g, "MORVEL", cx, 59.0f, 10.0f, grey, "URW Gothic", "Demi", 3.0f);
+    drawCapsCentred (g, "TONVALE QR5172", cx, 78.0f, 16.0f, light, "Nimbus Sans", "Bold Italic", 0.6f);
     g.setColour (colours::displayYellow);
     g.fillRect (cx - 70.0f, 102.0f, 140.0f, 1.5f);
 
@@ -206,33 +221,45 @@ juce::Image aboutScreen()
         g.setFont (font);
         g.drawSingleLineText (caption, juce::roundToInt (right - ink.getRight()), juce::roundToInt (baseline));
     }
+    rule (138.0f);
 
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillRect (24.0f, 140.0f, panel.getWidth() - 48.0f, 1.0f);
-
-    const auto text = [&] (const juce::String& s, float y, float height, juce::Colour c, bool bold = false) {
-        g.setColour (c);
-        g.setFont (juce::Font ("DejaVu Sans", height, bold ? juce::Font::bold : juce::Font::plain));
-        g.drawText (s, R (12.0f, y, panel.getWidth() - 24.0f, height + 4.0f), juce::Justification::centred, false);
+    // Lines of body text, one every 16.5 pixels. A line wider than the card
+    // would be cut short, so the drawing stops at one.
+    const auto lines = [&] (std::initializer_list<const char*> text, float top, juce::Colour colour) {
+        const juce::Font font ("DejaVu Sans", 13.0f, juce::Font::plain);
+        const auto box = R (card.getX() + 10.0f, top, card.getWidth() - 20.0f, 16.5f);
+        g.setColour (colour);
+        g.setFont (font);
+        for (auto* line : text)
+        {
+            const auto s = juce::String::fromUTF8 (line);
+            if (font.getStringWidthFloat (s) > box.getWidth())
+            {
+                std::cerr << "aboutScreen: \"" << s << "\" is wider than the card\n";
+                std::exit (1);
+            }
+            g.drawText (s, box.withY (top), juce::Justification::centred, false);
+            top += 16.5f;
+        }
+    };
+    const auto heading = [&] (const juce::String& text, float capTop) {
+        drawCapsCentred (g, text, cx, capTop, 8.5f, light, "DejaVu Sans", "Bold", 1.6f);
     };
 
-    text ("STEREO CHORUS", 152.0f, 11.0f, light, true);
-    text ("Three analogue-modelled bucket-brigade choruses", 172.0f, 10.0f, grey);
-    text (juce::String::fromUTF8 ("Ensemble  \xc2\xb7  Dimension  \xc2\xb7  Tribunal"), 187.0f, 10.0f, grey);
+    heading ("STEREO CHORUS", 148.0f);
+    lines ({ "Three analogue-modelled", "bucket-brigade choruses:",
+             "Ensemble \xc2\xb7 Dimension \xc2\xb7 Tribunal" }, 161.0f, grey);
 
-    text ("CREDITS", 218.0f, 9.5f, light, true);
-    text ("Concept, circuit modelling and DSP: Morvel", 236.0f, 10.0f, grey);
-    text ("Interface and artwork: Morvel", 251.0f, 10.0f, grey);
-    text ("Factory presets: Morvel sound team", 266.0f, 10.0f, grey);
+    heading ("CREDITS", 223.0f);
+    lines ({ "Concept, circuit modelling and DSP: Morvel", "Interface and artwork: Morvel",
+             "Factory presets: Morvel sound team" }, 236.0f, grey);
 
-    g.setColour (juce::Colours::white.withAlpha (0.08f));
-    g.fillRect (24.0f, 296.0f, panel.getWidth() - 48.0f, 1.0f);
+    rule (293.0f);
+    lines ({ "Tonvale and QR5172 are trademarks", "of Morvel. All other names are the",
+             "property of their owners.", "\xc2\xa9 Morvel. All rights reserved." }, 299.0f, grey);
 
-    text ("Tonvale and QR5172 are trademarks of Morvel.", 310.0f, 9.0f, grey.withAlpha (0.85f));
-    text ("All other names are the property of their owners.", 324.0f, 9.0f, grey.withAlpha (0.85f));
-    text (juce::String::fromUTF8 ("\xc2\xa9 Morvel. All rights reserved."), 342.0f, 9.0f, grey.withAlpha (0.85f));
-
-    text ("Click anywhere to close", 384.0f, 9.0f, grey.withAlpha (0.55f));
+    // The way out, set apart at the foot of the card.
+    lines ({ "Click anywhere to close" }, 388.0f, light);
     return image;
 }
 } // namespace

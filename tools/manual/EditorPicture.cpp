@@ -14,7 +14,7 @@ const std::vector<Callout>& callouts()
           Side::top, { 0.5f, 0.0f } },
         // Above the CHANNEL and COPY legends, not through them.
         { "A/B", { "abButton_" }, Side::left, { 0.1f, 0.2f } },
-        { "Copy", { "abCopyButton_" }, Side::right, { 0.9f, 0.28f } },
+        { "Copy", { "abCopyButton_" }, Side::right, { 0.9f, 0.2f } },
         { "SYNC", { "syncButton_" }, Side::left, { 0.0f, 0.5f } },
         { "STEREO", { "stereoSpreadButton_" }, Side::right, { 1.0f, 0.5f } },
         { "RATE", { "rateKnob_" }, Side::left, { 0.05f, 0.5f } },

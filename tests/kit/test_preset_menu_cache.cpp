@@ -1,0 +1,306 @@
+// What the preset menus keep between two looks at the disk: folder listings
+// and the last parsed preset. Whatever changed on disk since must show at the
+// next look, exactly as if nothing had been kept.
+#include "MorvelPresetMenu.h"
+#include "PluginProcessor.h"
+#include "OldPresetLibrary.h"
+#include "test_option_menu_tree_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using menutest::TempTree;
+
+namespace
+{
+using Processor = TonvaleQR5172AudioProcessor;
+
+struct TestMenu : public menutest::ScriptedPopup<MorvelPresetMenu>
+{
+    using ScriptedPopup::ScriptedPopup;
+    bool isMarked() const { return modified; }
+    int filesRead() const { return presetFilesRead(); }
+    int foldersRead() const { return foldersReadByLastScan(); }
+};
+
+int itemsIn (const juce::StringArray& shown)
+{
+    int n = 0;
+    for (const auto& line : shown)
+        n += line.contains (" #") ? 1 : 0;
+    return n;
+}
+
+// Writes over the start of a file, leaving its size, its folder and its file id as they were.
+void rewriteInPlace (const juce::File& file, const juce::String& text)
+{
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    out.writeText (text, false, false, nullptr);
+}
+
+juce::String presetText (Processor& p)
+{
+    juce::MemoryOutputStream out;
+    p.createPatchXml (true)->writeTo (out, {});
+    return out.toString();
+}
+
+struct PresetMenuCache : public ::testing::Test
+{
+    TempTree t;
+    TestMenu menu { "presetMenu_" };
+
+    PresetMenuCache()
+    {
+        menu.setRootFolder (t.root.getFullPathName());
+        menu.setWildcard ("*.qlpt");
+    }
+
+    juce::StringArray press()
+    {
+        menu.mouseDown (menutest::pressOn (menu));
+        return menu.lastShown;
+    }
+};
+} // namespace
+
+TEST_F (PresetMenuCache, EveryChangeOfTheTreeShowsAtTheNextPopup)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (const TempTree&)> change;
+        juce::StringArray shown; // the popup afterwards; the tree before is a1, b1, r1
+    } cases[] = {
+        { "a preset added to a subfolder", [] (const TempTree& t) { t.file ("B/Deep/b2.qlpt"); },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "    b2.qlpt #3", "r1.qlpt #4 ticked" } },
+        { "a preset removed", [] (const TempTree& t) { t.root.getChildFile ("B/Deep/b1.qlpt").deleteFile(); },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep] disabled", "r1.qlpt #2 ticked" } },
+        { "a preset renamed", [] (const TempTree& t) { t.root.getChildFile ("A/a1.qlpt").moveFileTo (t.root.getChildFile ("A/z9.qlpt")); },
+          { "[A]", "  z9.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" } },
+        { "a folder renamed", [] (const TempTree& t) { t.root.getChildFile ("B/Deep").moveFileTo (t.root.getChildFile ("B/Alpha")); },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Alpha]", "    b1.qlpt #2", "r1.qlpt #3 ticked" } },
+        { "a folder added with a preset", [] (const TempTree& t) { t.file ("A/New/n1.qlpt"); },
+          { "[A]", "  [New]", "    n1.qlpt #1", "  a1.qlpt #2", "[B]", "  [Deep]", "    b1.qlpt #3", "r1.qlpt #4 ticked" } },
+        { "a folder removed", [] (const TempTree& t) { t.root.getChildFile ("B").deleteRecursively(); },
+          { "[A]", "  a1.qlpt #1", "r1.qlpt #2 ticked" } },
+        { "a preset replaced by a folder", [] (const TempTree& t) {
+             t.root.getChildFile ("A/a1.qlpt").deleteFile();
+             t.folder ("A/a1.qlpt");
+         },
+          { "[A]", "  [a1.qlpt] disabled", "[B]", "  [Deep]", "    b1.qlpt #1", "r1.qlpt #2 ticked" } },
+        { "a file that does not match", [] (const TempTree& t) { t.file ("B/Deep/notes.txt"); },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempTree tree;
+        tree.file ("A/a1.qlpt");
+        tree.file ("B/Deep/b1.qlpt");
+        tree.file ("r1.qlpt");
+        const OldPresetLibrary old (tree.root);
+        TestMenu m ("presetMenu_");
+        m.setRootFolder (tree.root.getFullPathName());
+        m.setWildcard ("*.qlpt");
+        m.setCurrentFile ("r1.qlpt");
+        m.mouseDown (menutest::pressOn (m));
+        ASSERT_EQ (m.lastShown, (juce::StringArray { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" }));
+        // Nothing changed: nothing is read again, so what follows is not a fresh scan.
+        m.setCurrentFile ("r1.qlpt");
+        ASSERT_EQ (m.foldersRead(), 0);
+
+        c.change (tree);
+        m.mouseDown (menutest::pressOn (m));
+        EXPECT_EQ (m.lastShown, c.shown);
+        EXPECT_EQ (m.getText(), "r1");
+        EXPECT_EQ (m.getNextId(), itemsIn (c.shown) + 1);
+    }
+}
+
+TEST_F (PresetMenuCache, OnlyTheFoldersThatChangedAreReadAgain)
+{
+    t.file ("A/a1.qlpt");
+    t.file ("B/b1.qlpt");
+    t.file ("B/Deep/d1.qlpt");
+    t.file ("r1.qlpt");
+
+    // Just written: every folder is read at every scan, as its time may still
+    // be the one a further change in the same tick would get.
+    menu.setCurrentFile ("r1.qlpt");
+    menu.setCurrentFile ("r1.qlpt");
+    EXPECT_EQ (menu.foldersRead(), 4);
+
+    const OldPresetLibrary old (t.root);
+    menu.setCurrentFile ("r1.qlpt"); // read once more, now with settled times
+    menu.setCurrentFile ("r1.qlpt");
+    EXPECT_EQ (menu.foldersRead(), 0);
+
+    t.file ("B/Deep/d2.qlpt");
+    menu.setCurrentFile ("B\\Deep\\d2.qlpt");
+    EXPECT_EQ (menu.foldersRead(), 1);
+    EXPECT_EQ (menu.getText(), "d2");
+    EXPECT_EQ (menu.getCurrentId(), 3); // d1, d2 come before B's own b1
+
+    // A preset rewritten in place changes no listing.
+    rewriteInPlace (t.root.getChildFile ("B/b1.qlpt"), "other text");
+    menu.setCurrentFile ("B\\b1.qlpt");
+    EXPECT_EQ (menu.foldersRead(), 0);
+    EXPECT_EQ (menu.getCurrentId(), 4);
+}
+
+TEST_F (PresetMenuCache, TheTickFollowsTheCurrentFileWithoutARebuild)
+{
+    t.file ("A/a1.qlpt");
+    t.file ("A/a2.qlpt");
+    t.file ("r1.qlpt");
+    const OldPresetLibrary old (t.root);
+    menu.setCurrentFile ("A/a1.qlpt");
+    EXPECT_EQ (press(), (juce::StringArray { "[A]", "  a1.qlpt #1 ticked", "  a2.qlpt #2", "r1.qlpt #3" }));
+
+    const struct
+    {
+        const char* path;
+        juce::StringArray shown;
+        int currentId;
+    } steps[] = {
+        { "r1.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2", "r1.qlpt #3 ticked" }, 3 },
+        { "A\\a2.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2 ticked", "r1.qlpt #3" }, 2 },
+        { "A\\gone.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2", "r1.qlpt #3" }, 2 }, // not found: id kept, no tick
+        { "A\\..\\r1.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2", "r1.qlpt #3 ticked" }, 3 },
+        { "A\\A1.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2", "r1.qlpt #3" }, 3 }, // letter case counts here
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.path);
+        menu.setCurrentFile (s.path);
+        EXPECT_EQ (menu.foldersRead(), 0);
+        EXPECT_EQ (menu.getCurrentId(), s.currentId);
+        EXPECT_EQ (press(), s.shown);
+    }
+
+    // Stepping moves the current file without a scan; the next press ticks it.
+    menu.selectItem (1);
+    EXPECT_EQ (press(), (juce::StringArray { "[A]", "  a1.qlpt #1 ticked", "  a2.qlpt #2", "r1.qlpt #3" }));
+}
+
+TEST_F (PresetMenuCache, ALinkIsLookedAtAgainEvenWhenItsFolderDidNotChange)
+{
+    t.file ("Real/x.qlpt");
+    const auto links = t.folder ("Links");
+    if (! t.root.getChildFile ("Real/x.qlpt").createSymbolicLink (links.getChildFile ("alias.qlpt"), true))
+        GTEST_SKIP() << "no symbolic links on this file system";
+
+    const OldPresetLibrary old (t.root);
+    menu.setCurrentFile ("Links\\alias.qlpt");
+    EXPECT_EQ (press(), (juce::StringArray { "[Links]", "  alias.qlpt #1 ticked", "[Real]", "  x.qlpt #2" }));
+
+    // Its target goes; the folder holding the link stays as it was.
+    t.root.getChildFile ("Real/x.qlpt").deleteFile();
+    EXPECT_EQ (press(), (juce::StringArray { "[Links] disabled", "[Real] disabled" }));
+    menu.setCurrentFile ("Links\\alias.qlpt");
+    EXPECT_EQ (menu.getText(), "alias*");
+}
+
+TEST_F (PresetMenuCache, ANewRootOrWildcardForgetsWhatWasKept)
+{
+    t.file ("x.qlpt");
+    t.file ("y.txt");
+    const auto other = t.base.getChildFile ("Other");
+    other.getChildFile ("o.qlpt").create();
+    const OldPresetLibrary old (t.base);
+
+    menu.setCurrentFile ("x.qlpt");
+    menu.setCurrentFile ("x.qlpt");
+    ASSERT_EQ (menu.foldersRead(), 0);
+
+    menu.setWildcard ("*");
+    EXPECT_EQ (press(), (juce::StringArray { "x.qlpt #1 ticked", "y.txt #2" }));
+    menu.setRootFolder (other.getFullPathName());
+    EXPECT_EQ (press(), (juce::StringArray { "o.qlpt #1" }));
+    menu.setCurrentFile ("x.qlpt");
+    EXPECT_EQ (menu.getText(), "x*");
+}
+
+TEST_F (PresetMenuCache, AStepReadsItsPresetOnceAndAChangedFileIsReadAgain)
+{
+    Processor processor;
+    const auto file = t.file ("Init.qlpt", presetText (processor));
+    const OldPresetLibrary old (t.root);
+
+    // A step: the load, then the editor's refresh and its three follow-ups.
+    menu.setCurrentFile ("Init.qlpt");
+    ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
+    for (int refresh = 0; refresh < 4; ++refresh)
+    {
+        menu.setCurrentFile ("Init.qlpt");
+        menu.checkModified (&processor);
+    }
+    EXPECT_EQ (menu.filesRead(), 1);
+    EXPECT_FALSE (menu.isMarked());
+
+    Processor other;
+    other.getParameters()[Processor::depthIndex]->setValueNotifyingHost (0.3f);
+    const auto changedText = presetText (other);
+    ASSERT_EQ (changedText.length(), presetText (processor).length());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool marked;
+    } cases[] = {
+        { "rewritten in place, same size", [&] { rewriteInPlace (file, changedText); }, true },
+        { "replaced by another file", [&] { file.replaceWithText (changedText); }, true },
+        { "only its time moved", [&] { file.setLastModificationTime (juce::Time::getCurrentTime()); }, false },
+        { "removed", [&] { file.deleteFile(); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.replaceWithText (presetText (processor));
+        OldPresetLibrary::backdate (t.root);
+        menu.setCurrentFile ("Init.qlpt");
+        menu.checkModified (&processor);
+        ASSERT_FALSE (menu.isMarked());
+        const int read = menu.filesRead();
+        menu.checkModified (&processor);
+        ASSERT_EQ (menu.filesRead(), read); // kept between two unchanged refreshes
+
+        c.change();
+        menu.checkModified (&processor);
+        EXPECT_EQ (menu.isMarked(), c.marked);
+        EXPECT_EQ (menu.filesRead(), read + (file.existsAsFile() ? 1 : 0));
+    }
+}
+
+TEST_F (PresetMenuCache, APresetJustWrittenIsReadAtEveryCheck)
+{
+    // Its time may be the one a further write in the same tick would get.
+    Processor processor;
+    t.file ("Init.qlpt", presetText (processor));
+    menu.setCurrentFile ("Init.qlpt");
+    for (int refresh = 1; refresh <= 3; ++refresh)
+    {
+        menu.checkModified (&processor);
+        EXPECT_EQ (menu.filesRead(), refresh);
+    }
+}
+
+TEST_F (PresetMenuCache, ALoadAlwaysReadsTheFile)
+{
+    // Choosing the preset again discards the changes made since, also when
+    // the check before kept the file as it was parsed.
+    Processor processor;
+    t.file ("Init.qlpt", presetText (processor));
+    const OldPresetLibrary old (t.root);
+    menu.setCurrentFile ("Init.qlpt");
+    menu.checkModified (&processor);
+    ASSERT_EQ (menu.filesRead(), 1);
+    EXPECT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
+    EXPECT_EQ (menu.filesRead(), 2);
+}
