@@ -15,14 +15,20 @@ set(TONVALE_JUCE_MODULE_LIST
 
 add_library(tonvale_juce_config INTERFACE)
 target_include_directories(tonvale_juce_config SYSTEM INTERFACE "${TONVALE_JUCE_MODULES_DIR}")
+# Each module is declared available to every JUCE compile, except where a target
+# sets TONVALE_JUCE_MODULES to the few it holds: juce_events on Windows would
+# otherwise call into juce_gui_extra's ActiveX hosting, which a library of
+# juce_events alone does not contain.
 set(_tonvale_module_defs "")
 foreach(m IN LISTS TONVALE_JUCE_MODULE_LIST)
-    list(APPEND _tonvale_module_defs "JUCE_MODULE_AVAILABLE_${m}=1")
+    set(_only "$<TARGET_PROPERTY:TONVALE_JUCE_MODULES>")
+    list(APPEND _tonvale_module_defs
+        "$<$<OR:$<STREQUAL:${_only},>,$<IN_LIST:${m},${_only}>>:JUCE_MODULE_AVAILABLE_${m}=1>")
 endforeach()
 target_compile_definitions(tonvale_juce_config INTERFACE
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
     $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
-    LINUX=1
+    $<$<PLATFORM_ID:Linux>:LINUX=1>
     ${_tonvale_module_defs}
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
@@ -48,7 +54,8 @@ add_library(tonvale_juce_events STATIC)
 target_link_libraries(tonvale_juce_events
     PRIVATE juce::juce_events
     PUBLIC tonvale_juce_config)
-set_target_properties(tonvale_juce_events PROPERTIES POSITION_INDEPENDENT_CODE ON)
+set_target_properties(tonvale_juce_events PROPERTIES POSITION_INDEPENDENT_CODE ON
+    TONVALE_JUCE_MODULES "juce_core;juce_events")
 
 add_library(tonvale_juce STATIC)
 target_link_libraries(tonvale_juce
@@ -56,8 +63,10 @@ target_link_libraries(tonvale_juce
             juce::juce_audio_formats juce::juce_audio_devices
     PUBLIC tonvale_juce_config)
 target_compile_definitions(tonvale_juce PUBLIC JUCE_PLUGINHOST_VST3=1)
-# Debian's JUCE decodes images with the system's libpng and libjpeg.
-target_link_libraries(tonvale_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# Debian's JUCE decodes images with the system's libpng and libjpeg on Linux.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_libraries(tonvale_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 # The 2.4-interface hosting (and module) come from FST, an independent
 # re-implementation of that interface (Debian's fst-dev), through the small
 # layer in cmake/vst2-interface.

@@ -1,10 +1,11 @@
 #include "AnalogFilters.h"
 
 #include "BlockSteps.h"
+#include "EngineMath.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 double SZBase::factorial (int n)
 {
@@ -30,7 +31,7 @@ double SZBase::bilinearCoefficient (const double* p, int N, int n, double fs)
             const double sign = (j % 2 == 0) ? 1.0 : -1.0;
             S += (numerator / denominator) * sign;
         }
-        const double P = (i == 2) ? K * K : std::pow (K, static_cast<double> (i));
+        const double P = (i == 2) ? K * K : EngineMath::integerPower (K, i);
         c += (P * p[i]) * S;
     }
     return c;

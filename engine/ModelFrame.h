@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FreeRatePower.h"
 #include "LaneVariant.h"
 #include "ModulatingDelayLine.h"
 #include "ModuleModel.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <math.h>
 #include <new>
 
 // The frame that the three chorus models share: the eight model parameters and
@@ -63,7 +63,7 @@ inline constexpr float noteLengthInEighths[19] = { 64.0f, 32.0f, 16.0f, 8.0f,  6
 inline bool isSwitchOn (float v) { return v > 0.5f; }
 
 // Free LFO rate in Hz: 0 at 0, 2 Hz at 0.5, 20 Hz at 1 (before the 0.01 Hz floor).
-inline float freeRateHz (float value) { return ((powf (81.0f, value) - 1.0f) * 0.0125f) * 20.0f; }
+inline float freeRateHz (float value) { return ((FreeRatePower::of (value) - 1.0f) * 0.0125f) * 20.0f; }
 
 // The voices' base delay, and the deepest sweep "Depth" can set (1 gives 9.99 +
 // 0.01 ms): together the longest delay a voice is ever asked for, glides

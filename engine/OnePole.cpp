@@ -1,8 +1,7 @@
 #include "OnePole.h"
 
 #include "BlockSteps.h"
-
-#include <cmath>
+#include "EngineMath.h"
 
 OnePole::OnePole()
 {
@@ -24,7 +23,7 @@ void OnePole::initialise()
 
 void OnePole::update()
 {
-    const double p = std::exp ((static_cast<double> (cutoff) * -6.283185307179586) / static_cast<double> (sampleRate));
+    const double p = EngineMath::exp ((static_cast<double> (cutoff) * -6.283185307179586) / static_cast<double> (sampleRate));
     a1 = -p;
     b0 = a1 + 1.0;
 }

@@ -1,7 +1,9 @@
 #include "WavetableOscillators.h"
 
 #include "BlockSteps.h"
+#include "LfoTables.h"
 
+#include <algorithm>
 #include <cmath>
 
 OscBaseClass::OscBaseClass()
@@ -83,23 +85,13 @@ float tableIncrement (float frequency, float sampleRate, float previous)
 
 // ---------------------------------------------------------------------------
 
-float WavetableTriangleOsc::logWarp (float v)
-{
-    return std::log (2.2313356f / (1.2313356f - (v * 1.2313356f - 1.0f))) / std::log (2.2313356f);
-}
+static_assert (OscBaseClass::tableSize == LfoTables::size);
 
 WavetableTriangleOsc::WavetableTriangleOsc()
 {
     WavetableTriangleOsc::clear();
     WavetableTriangleOsc::initialise();
-
-    for (int i = 0; i < tableSize; ++i)
-    {
-        const float t = static_cast<float> (i) * 0.0009765625f;
-        const float tri = t < 0.5f ? t + t : 1.0f - ((t - 0.5f) + (t - 0.5f));
-        table[0][i] = logWarp (tri);
-        table[1][i] = logWarp (1.0f - tri);
-    }
+    std::copy (&LfoTables::warpedTriangle[0][0], &LfoTables::warpedTriangle[0][0] + 2 * tableSize, &table[0][0]);
 }
 
 void WavetableTriangleOsc::clear()
@@ -140,17 +132,7 @@ WavetableTriChorusOsc::WavetableTriChorusOsc()
 {
     WavetableTriChorusOsc::clear();
     WavetableTriChorusOsc::initialise();
-
-    const auto wrap = [] (float x) { return x > 1.0f ? x - 1.0f : x; };
-    const auto raisedCosine = [&] (float x) { return std::cos (wrap (x) * 6.2831855f) * 0.5f + 0.5f; };
-
-    for (int i = 0; i < tableSize; ++i)
-    {
-        const float a = static_cast<float> (i) * 0.0009765625f + 0.5f;
-        table[0][i] = raisedCosine (a);
-        table[1][i] = raisedCosine (a + 0.6666667f);
-        table[2][i] = raisedCosine (a + 0.33333334f);
-    }
+    std::copy (&LfoTables::raisedCosine[0][0], &LfoTables::raisedCosine[0][0] + 3 * tableSize, &table[0][0]);
 }
 
 void WavetableTriChorusOsc::clear()

@@ -84,10 +84,7 @@ public:
 
     float getPhase() const { return phase; }
 
-    // Maps 0..1 onto 0..1 below the diagonal (logWarp(0.5) is about 0.40226).
-    static float logWarp (float v);
-
-    float table[2][tableSize];
+    float table[2][tableSize]; // LfoTables::warpedTriangle
 
 private:
     friend class baselineLanes::LfoCursor;
@@ -113,7 +110,7 @@ public:
 
     float getPhase() const { return phase; }
 
-    float table[3][tableSize];
+    float table[3][tableSize]; // LfoTables::raisedCosine
 
 private:
     friend class baselineLanes::LfoCursor;

@@ -2,6 +2,7 @@
 # Builds everything and runs the whole test suite through CTest.
 #   tools/test.sh            release build in build/
 #   BUILD_DIR=... CMAKE_ARGS=... tools/test.sh   another build
+#   ARM64=0 / WIN64=0 tools/test.sh              without the arm64 / Windows step
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
@@ -15,7 +16,11 @@ tools/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOB
 if [ "${NOAVX:-1}" != 0 ] && [ "$(uname -m)" = x86_64 ]; then
     BUILD_DIR="$BUILD_DIR" tools/test-baseline-x86.sh
 fi
-# The engine tests again, built for arm64 and run under qemu (ARM64=0 skips).
+# The engine tests again, built for arm64 and run under qemu (ARM64=0 skips),
+# and built for 64-bit Windows and run under Wine (WIN64=0 skips).
 if [ "${ARM64:-1}" != 0 ]; then
     tools/test-arm64.sh
+fi
+if [ "${WIN64:-1}" != 0 ]; then
+    tools/test-win64.sh
 fi

@@ -2,7 +2,7 @@
 # the POSIX thread model, which std::thread and std::mutex need). Every program
 # and module is linked statically, so that it needs no MinGW DLL beside it and
 # imports only Windows' own; the programs run on the build machine under Wine.
-#   cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake
+#   cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake [-DTONVALE_ENGINE_ONLY=ON]
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -26,3 +26,7 @@ set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
+
+# Test programs run under Wine, each in the Wine set-up of the surrounding
+# session when there is one (tools/test-win64.sh runs CTest in a session).
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../tools/wine-run.sh")

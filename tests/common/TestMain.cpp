@@ -7,15 +7,20 @@
 
 #include <cstdlib>
 #include <string>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace
 {
 // The process gets a home folder of its own, so that whatever a test forgets to
 // redirect lands there and never in the person's documents or settings. The X
 // server's cookie stays reachable where it was found through the old home.
-void useOwnHomeFolder (const juce::File& home)
+// Windows finds its folders through the shell rather than HOME; there the Wine
+// runner's private prefix (tools/wine-run.sh) keeps them apart instead.
+void useOwnHomeFolder ([[maybe_unused]] const juce::File& home)
 {
+#ifndef _WIN32
     if (std::getenv ("XAUTHORITY") == nullptr)
         if (const char* old = std::getenv ("HOME"))
         {
@@ -24,6 +29,7 @@ void useOwnHomeFolder (const juce::File& home)
                 ::setenv ("XAUTHORITY", cookie.c_str(), 1);
         }
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+#endif
 }
 } // namespace
 

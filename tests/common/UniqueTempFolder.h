@@ -12,6 +12,35 @@
 #include <stdexcept>
 #include <string>
 
+#ifdef _WIN32
+#include <direct.h>
+#include <random>
+
+// The Windows C library has no mkdtemp. Creating a directory fails when the
+// name exists, so random names tried until one is new give the same guarantee.
+inline char* mkdtemp (char* pattern)
+{
+    const size_t length = std::strlen (pattern);
+    if (length < 6 || std::strcmp (pattern + length - 6, "XXXXXX") != 0)
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
+        for (size_t i = length - 6; i < length; ++i)
+            pattern[i] = letters[entropy() % (sizeof letters - 1)];
+        if (::_wmkdir (juce::String (juce::CharPointer_UTF8 (pattern)).toWideCharPointer()) == 0)
+            return pattern;
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
+}
+#endif
+
 class UniqueTempFolder
 {
 public:

@@ -44,7 +44,6 @@ TEST (WavetableOscillators, TriangleTablesAreWarpedTriangles)
         EXPECT_NEAR (osc.table[0][r.i], r.t0, 1e-5) << r.i;
         EXPECT_NEAR (osc.table[1][r.i], r.t1, 1e-5) << r.i;
     }
-    EXPECT_NEAR (WavetableTriangleOsc::logWarp (0.5f), 0.40226f, 1e-5);
 }
 
 TEST (WavetableOscillators, TriChorusTablesAreRaisedCosines120DegreesApart)
