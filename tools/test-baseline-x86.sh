@@ -18,7 +18,7 @@ qemu-x86_64-static -cpu Nehalem "$PROGRAM" --gtest_filter='-DimensionModel.*:Ens
     cat "$LOG"
     exit 1
 }
-tail -n 3 "$LOG"
+grep -E '^\[  (PASSED|FAILED)  \]|^\[==========\]' "$LOG"
 # The proof holds only if the emulated processor really has no AVX.
 grep -q "this processor runs only the baseline" "$LOG" || {
     echo "the emulated processor offered AVX: nothing was proven" >&2
