@@ -1131,4 +1131,28 @@ inline void withDelayStep (DelayStep mode, Loop&& loop)
     else
         loop (DelayStepTag<DelayStep::general> {});
 }
+
+// The delay lines of a run that the stereo pair in the first two lanes of
+// each voices[i] enters, left into the even lines and right into the odd ones
+// (line k takes lane k of modulation[i]); their outputs replace voices[i],
+// line k in lane k.
+template <int count, int width>
+inline void delayStereoPairs (DelayStep mode, DelayLineCursor* const (&lines)[count], const float (*modulation)[4], double (*voices)[width], int n)
+{
+    static_assert (count % 2 == 0 && count <= width, "pairs of lines, one lane each");
+    withDelayStep (mode, [&] (auto step) {
+        DelayRun<decltype (step)::value, count> run (lines, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const StereoPair v = StereoPair::load (voices[i]);
+            double x[count];
+            for (int k = 0; k < count; k += 2)
+            {
+                x[k] = v.left();
+                x[k + 1] = v.right();
+            }
+            run.step (x, modulation[i]).store (voices[i]);
+        }
+    });
+}
 } // namespace TONVALE_LANES

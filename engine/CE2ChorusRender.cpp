@@ -101,14 +101,7 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
             aa.process (d);
             d.store (voices[i]);
         }
-        withDelayStep (mode, [&] (auto step) {
-            DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
-            for (int i = 0; i < n; ++i)
-            {
-                const StereoPair d = StereoPair::load (voices[i]);
-                lines.step ({ d.left(), d.right() }, modulation[i]).store (voices[i]);
-            }
-        });
+        delayStereoPairs (mode, { &voiceL, &voiceR }, modulation, voices, n);
 
         for (int i = 0; i < n; ++i)
         {

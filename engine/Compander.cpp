@@ -25,6 +25,19 @@ void Compander251::update()
     pole.update();
 }
 
+template <typename Step>
+void Compander251::stepChannels (double& left, double& right)
+{
+    left = Step::process (pole.b0, pole.a1, left, sidechainL, pole.stateL);
+    right = Step::process (pole.b0, pole.a1, right, sidechainR, pole.stateR);
+}
+
+template <typename Step>
+void Compander251::stepChannel (double& sample)
+{
+    sample = Step::process (pole.b0, pole.a1, sample, sidechainL, pole.stateL);
+}
+
 void Compander251::rest (double value)
 {
     sidechainL = value;
@@ -40,16 +53,9 @@ Compressor251::Compressor251()
 
 void Compressor251::clear() { rest (1.0); }
 
-void Compressor251::processStereo (double& left, double& right)
-{
-    left = baselineLanes::compressorStep (pole.b0, pole.a1, left, sidechainL, pole.stateL);
-    right = baselineLanes::compressorStep (pole.b0, pole.a1, right, sidechainR, pole.stateR);
-}
+void Compressor251::processStereo (double& left, double& right) { stepChannels<baselineLanes::CompanderStep<Compressor251>> (left, right); }
 
-void Compressor251::processMono (double& sample)
-{
-    sample = baselineLanes::compressorStep (pole.b0, pole.a1, sample, sidechainL, pole.stateL);
-}
+void Compressor251::processMono (double& sample) { stepChannel<baselineLanes::CompanderStep<Compressor251>> (sample); }
 
 Expander251::Expander251()
 {
@@ -59,10 +65,6 @@ Expander251::Expander251()
 
 void Expander251::clear() { rest (0.0); }
 
-void Expander251::processStereo (double& left, double& right)
-{
-    left = baselineLanes::expanderStep (pole.b0, pole.a1, left, sidechainL, pole.stateL);
-    right = baselineLanes::expanderStep (pole.b0, pole.a1, right, sidechainR, pole.stateR);
-}
+void Expander251::processStereo (double& left, double& right) { stepChannels<baselineLanes::CompanderStep<Expander251>> (left, right); }
 
-void Expander251::processMono (double& sample) { sample = baselineLanes::expanderStep (pole.b0, pole.a1, sample, sidechainL, pole.stateL); }
+void Expander251::processMono (double& sample) { stepChannel<baselineLanes::CompanderStep<Expander251>> (sample); }

@@ -33,6 +33,12 @@ protected:
 
     // Side-chains to `value`, pole states to 0.
     void rest (double value);
+
+    // The per-sample step Step on both channels (left, then right), on the left one.
+    template <typename Step>
+    void stepChannels (double& left, double& right);
+    template <typename Step>
+    void stepChannel (double& sample);
 };
 
 class Compressor251 : public Compander251

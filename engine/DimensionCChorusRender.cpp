@@ -114,14 +114,7 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
                 for (int i = 0; i < n; ++i)
                     input.process (l[i], r[i], dryPath[i]).store (voices[i]);
             }
-            withDelayStep (mode, [&] (auto step) {
-                DelayRun<decltype (step)::value, 2> lines ({ &voiceL, &voiceR }, n);
-                for (int i = 0; i < n; ++i)
-                {
-                    const StereoPair v = StereoPair::load (voices[i]);
-                    lines.step ({ v.left(), v.right() }, modulation[i]).store (voices[i]);
-                }
-            });
+            delayStereoPairs (mode, { &voiceL, &voiceR }, modulation, voices, n);
 
             for (int i = 0; i < n; ++i)
             {
@@ -157,14 +150,7 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
                 for (int i = 0; i < n; ++i)
                     input.process (l[i], r[i], dryPath[i]).store (voices[i]);
             }
-            withDelayStep (mode, [&] (auto step) {
-                DelayRun<decltype (step)::value, 4> lines ({ &leftA, &rightA, &leftB, &rightB }, n);
-                for (int i = 0; i < n; ++i)
-                {
-                    const StereoPair v = StereoPair::load (voices[i]);
-                    lines.step ({ v.left(), v.right(), v.left(), v.right() }, modulation[i]).store (voices[i]);
-                }
-            });
+            delayStereoPairs (mode, { &leftA, &rightA, &leftB, &rightB }, modulation, voices, n);
 
             for (int i = 0; i < n; ++i)
             {
