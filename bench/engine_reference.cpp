@@ -5,17 +5,20 @@
 // the models, at the same rates and channel counts.
 //
 // VsJuceChorus: each model and the reference render the same block in turn in
-// one loop, so a change of clock or load hits both alike. Counters:
+// one loop, so a change of clock or load hits both alike, in each build of the
+// models' render loops (lanes: 0 the baseline, 1 AVX; LaneVariant.h). Counters:
 //   per_frame, juce_per_frame  time per sample frame of the model, of the reference
 //   speed_x_juce               the model's speed as a multiple of the reference's
 //                              (0.5: the model takes twice as long)
 //
 // Instances: 1, 8, 32 or 128 models of one kind, each with its own
 // parameters and its own buffers, rendered in turn on one thread (stereo
-// path, 512-frame blocks, 48 kHz); per_frame is per instance, so a flat row
-// means that the instances do not crowd each other out of the caches.
+// path, 512-frame blocks, 48 kHz), in each build of the render loops;
+// per_frame is per instance, so a flat row means that the instances do not
+// crowd each other out of the caches.
 #include "CE2Chorus.h"
 #include "DimensionCChorus.h"
+#include "LaneVariant.h"
 #include "TriChorus.h"
 
 #include "EngineBenchSupport.h"
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -76,6 +80,25 @@ struct Blocks
     }
 };
 
+// Renders with the build of the render loops a benchmark argument names, and
+// restores the engine's own choice afterwards; false (the benchmark is
+// skipped) when this processor does not run it.
+class LaneBuild
+{
+public:
+    explicit LaneBuild (benchmark::State& state, int index)
+        : variant (state.range (index) != 0 ? LaneVariant::avx : LaneVariant::baseline), ok (forceLaneVariant (variant))
+    {
+        if (! ok)
+            state.SkipWithError ("this processor does not run the AVX build");
+    }
+    ~LaneBuild() { chooseBestLaneVariant(); }
+    const char* name() const { return variant == LaneVariant::avx ? "AVX" : "baseline"; }
+
+    const LaneVariant variant;
+    const bool ok;
+};
+
 const char* pathLabel (bool stereoPath, bool stereoOn)
 {
     return stereoPath ? (stereoOn ? "stereo path, StereoOn" : "stereo path, StereoOff") : (stereoOn ? "mono path, StereoOn" : "mono path, StereoOff");
@@ -99,10 +122,13 @@ void BM_JuceChorus (benchmark::State& state)
     state.SetLabel (stereoPath ? "stereo" : "mono");
 }
 
-// args: sample rate, stereo path (1) or mono (0), StereoOn
+// args: sample rate, stereo path (1) or mono (0), StereoOn, lanes
 template <typename Model>
 void BM_VsJuceChorus (benchmark::State& state)
 {
+    const LaneBuild lanes (state, 3);
+    if (! lanes.ok)
+        return;
     const juce::ScopedNoDenormals noDenormals;
     const float sampleRate = static_cast<float> (state.range (0));
     const bool stereoPath = state.range (1) != 0;
@@ -138,13 +164,16 @@ void BM_VsJuceChorus (benchmark::State& state)
         state.counters["juce_per_frame"] = juceSeconds / frames;
         state.counters["speed_x_juce"] = juceSeconds / modelSeconds;
     }
-    state.SetLabel (pathLabel (stereoPath, stereoOn));
+    state.SetLabel (std::string (pathLabel (stereoPath, stereoOn)) + ", " + lanes.name());
 }
 
-// arg: number of instances
+// args: number of instances, lanes
 template <typename Model>
 void BM_Instances (benchmark::State& state)
 {
+    const LaneBuild lanes (state, 1);
+    if (! lanes.ok)
+        return;
     const juce::ScopedNoDenormals noDenormals;
     constexpr float sampleRate = 48000.0f;
     const int count = static_cast<int> (state.range (0));
@@ -169,7 +198,7 @@ void BM_Instances (benchmark::State& state)
     }
     state.counters["per_frame"] = benchmark::Counter (static_cast<double> (blockSize) * count,
                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetLabel ("per instance");
+    state.SetLabel (std::string ("per instance, ") + lanes.name());
 }
 
 void rateAndPath (benchmark::internal::Benchmark* b)
@@ -182,18 +211,20 @@ void rateAndPath (benchmark::internal::Benchmark* b)
 
 void rateAndPaths (benchmark::internal::Benchmark* b)
 {
-    b->ArgNames ({ "fs", "stereoPath", "StereoOn" });
+    b->ArgNames ({ "fs", "stereoPath", "StereoOn", "lanes" });
     for (int rate : { 44100, 48000, 96000, 192000 })
         for (int path : { 1, 0 })
             for (int stereoOn : { 0, 1 })
-                b->Args ({ rate, path, stereoOn });
+                for (int lanes : { 0, 1 })
+                    b->Args ({ rate, path, stereoOn, lanes });
 }
 
 void instanceCounts (benchmark::internal::Benchmark* b)
 {
-    b->ArgName ("instances");
+    b->ArgNames ({ "instances", "lanes" });
     for (int count : { 1, 8, 32, 128 })
-        b->Arg (count);
+        for (int lanes : { 0, 1 })
+            b->Args ({ count, lanes });
 }
 } // namespace
 

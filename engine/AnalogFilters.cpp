@@ -1,5 +1,6 @@
 #include "AnalogFilters.h"
 
+#include "BlockSteps.h"
 #include "EngineMath.h"
 
 #include <algorithm>
@@ -72,88 +73,19 @@ void SZBaseOrder<N>::setAnalogPrototype (const double* denominator, const double
         b[k] = bilinearCoefficient (numerator, N, k, fs) / A0;
 }
 
+template <int N>
+void SZBaseOrder<N>::processStereo (double& left, double& right)
+{
+    left = baselineLanes::directFormStep<N> (a, b, left, xL, yL);
+    right = baselineLanes::directFormStep<N> (a, b, right, xR, yR);
+}
+
+template <int N>
+void SZBaseOrder<N>::processMono (double& sample)
+{
+    sample = baselineLanes::directFormStep<N> (a, b, sample, xL, yL);
+}
+
 template class SZBaseOrder<1>;
 template class SZBaseOrder<2>;
 template class SZBaseOrder<4>;
-
-// Prototypes in ascending powers of s. The decimals are the shortest texts that
-// read back to the exact doubles of the circuit models (3.1959999999999997 is not
-// 3.196).
-
-void CE2PreEmphasisFilter::update()
-{
-    static constexpr double denominator[] = { 47000.0, 3.1959999999999997 };
-    static constexpr double numerator[] = { -47000.0, -18.2172 };
-    setAnalogPrototype (denominator, numerator);
-}
-
-void CE2DeEmphasisFilter::update()
-{
-    static constexpr double denominator[] = { 47000.0, 18.2172 };
-    static constexpr double numerator[] = { -47000.0, -3.196 };
-    setAnalogPrototype (denominator, numerator);
-}
-
-void CE2AntiAliasingFilter::update()
-{
-    static constexpr double denominator[] = { 1.0, 0.0037240999999999997, 1.6346700000000007e-07, 3.7072002e-12, 4.197006e-17 };
-    static constexpr double numerator[] = { 0.0, 0.0033, 0.0, 0.0, 0.0 };
-    setAnalogPrototype (denominator, numerator);
-}
-
-void CE2ReconstructionFilter::update()
-{
-    static constexpr double denominator[] = { 1.0, 0.012181199999999998, 5.369547999999998e-07, 1.22045088e-11, 1.3850119800000002e-16 };
-    static constexpr double numerator[] = { 0.0, 0.010889999999999999, 0.0, 0.0, 0.0 };
-    setAnalogPrototype (denominator, numerator);
-}
-
-void DimensionPreEmphasisFilter::update()
-{
-    static constexpr double denominator[] = { 47000.0, 6253.209, 0.293797 };
-    static constexpr double numerator[] = { -33000.0, -3308.8406999999997, -0.8840699999999999 };
-    setAnalogPrototype (denominator, numerator);
-}
-
-void DimensionCrossFilter::update()
-{
-    static constexpr double denominator[] = { 267000.0, 85168.24519999999, 11.3706 };
-    static constexpr double numerator[] = { 0.0, 21999.999999999996, 5.6232 };
-    setAnalogPrototype (denominator, numerator);
-}
-
-void DimensionDeEmphasisFilter::update()
-{
-    static constexpr double denominator[] = { 33000.0, 8.8407 };
-    static constexpr double numerator[] = { -47000.0, -2.209 };
-    setAnalogPrototype (denominator, numerator);
-}
-
-namespace
-{
-// Shared by the Dimension and Tribunal models.
-constexpr double bucketAntiAliasingDenominator[] = { 1.0, 0.10008029999999997, 1.1307026800000002e-06, 9.99004732e-12, 1.8612e-17 };
-constexpr double bucketAntiAliasingNumerator[] = { 0.0, 0.09999999999999999, 0.0, 0.0, 0.0 };
-constexpr double bucketReconstructionDenominator[] = { 1.0, 0.015440500000000001, 1.7324691999999996e-07, 1.50704708e-12, 2.7843551999999997e-18 };
-constexpr double bucketReconstructionNumerator[] = { 0.0, 0.01496, 0.0, 0.0, 0.0 };
-} // namespace
-
-void DimensionCAntiAliasing::update()
-{
-    setAnalogPrototype (bucketAntiAliasingDenominator, bucketAntiAliasingNumerator);
-}
-
-void DimensionCReconstructionFilter::update()
-{
-    setAnalogPrototype (bucketReconstructionDenominator, bucketReconstructionNumerator);
-}
-
-void TriAntiAliasingFilter::update()
-{
-    setAnalogPrototype (bucketAntiAliasingDenominator, bucketAntiAliasingNumerator);
-}
-
-void TriReconstructionFilter::update()
-{
-    setAnalogPrototype (bucketReconstructionDenominator, bucketReconstructionNumerator);
-}

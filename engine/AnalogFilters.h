@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DspBase.h"
-#include "StereoPair.h"
 
 // IIR filters designed at run time from an analog prototype H(s) = B(s) / D(s)
 // by the bilinear transform s = 2 fs (1 - z^-1) / (1 + z^-1), without frequency
@@ -31,42 +30,6 @@ public:
     static double factorial (int n);
 };
 
-// One sample of direct form I of order N on one channel (T = double) or on two
-// side by side (T = StereoPair, each lane with its own state). xs and ys hold the
-// last N inputs and outputs at 1..N. The order of the sums is fixed (newest
-// input term last, oldest output term first) so that results do not depend on
-// the compiler.
-template <int N, typename T>
-inline T directFormStep (const double* a, const double* b, T x, T* xs, T* ys)
-{
-    T acc;
-    if constexpr (N == 1)
-    {
-        acc = b[1] * xs[1] + b[0] * x;
-    }
-    else
-    {
-        acc = b[N] * xs[N] + b[N - 1] * xs[N - 1];
-        for (int k = N - 2; k >= 1; --k)
-            acc += b[k] * xs[k];
-        acc += b[0] * x;
-    }
-    for (int k = N; k >= 1; --k)
-        acc -= a[k] * ys[k];
-
-    // Denormal guard: anything below about 7.5e-37 comes out as exactly 0.
-    const T y = (acc - 1e-20) + 1e-20;
-
-    for (int k = N; k >= 2; --k)
-    {
-        xs[k] = xs[k - 1];
-        ys[k] = ys[k - 1];
-    }
-    xs[1] = x;
-    ys[1] = y;
-    return y;
-}
-
 // The order classes SZBase1s, SZBase2s and SZBase4s share this implementation.
 // Index 0 of the state arrays is unused so that x[k] is the input k samples back.
 template <int N>
@@ -84,13 +47,9 @@ public:
     void clear() override;
     void initialise() override;
 
-    void processStereo (double& left, double& right) override
-    {
-        left = filter (left, xL, yL);
-        right = filter (right, xR, yR);
-    }
-
-    void processMono (double& sample) override { sample = filter (sample, xL, yL); }
+    // Direct form I per channel (left, then right); the mono operation runs the left state.
+    void processStereo (double& left, double& right) override;
+    void processMono (double& sample) override;
 
     void reserved() override {}
     void setAnalogPrototype (const double* denominator, const double* numerator) override;
@@ -99,72 +58,6 @@ public:
     double b[N + 1];
     double xL[N + 1], yL[N + 1];
     double xR[N + 1], yR[N + 1];
-
-private:
-    double filter (double x, double* xs, double* ys) const { return directFormStep<N> (a, b, x, xs, ys); }
-};
-
-// Working copies of a filter's coefficients and state for a render loop, which
-// the compiler keeps in registers; storeTo writes the state back. StereoFilter
-// runs the left and right states side by side, MonoFilter the left state.
-template <int N>
-struct StereoFilter
-{
-    explicit StereoFilter (const SZBaseOrder<N>& f)
-    {
-        for (int k = 0; k <= N; ++k)
-        {
-            a[k] = f.a[k];
-            b[k] = f.b[k];
-            xs[k] = StereoPair::of (f.xL[k], f.xR[k]);
-            ys[k] = StereoPair::of (f.yL[k], f.yR[k]);
-        }
-    }
-
-    void storeTo (SZBaseOrder<N>& f) const
-    {
-        for (int k = 1; k <= N; ++k)
-        {
-            f.xL[k] = xs[k].left();
-            f.xR[k] = xs[k].right();
-            f.yL[k] = ys[k].left();
-            f.yR[k] = ys[k].right();
-        }
-    }
-
-    void process (StereoPair& v) { v = directFormStep<N> (a, b, v, xs, ys); }
-
-    double a[N + 1], b[N + 1];
-    StereoPair xs[N + 1], ys[N + 1];
-};
-
-template <int N>
-struct MonoFilter
-{
-    explicit MonoFilter (const SZBaseOrder<N>& f)
-    {
-        for (int k = 0; k <= N; ++k)
-        {
-            a[k] = f.a[k];
-            b[k] = f.b[k];
-            xs[k] = f.xL[k];
-            ys[k] = f.yL[k];
-        }
-    }
-
-    void storeTo (SZBaseOrder<N>& f) const
-    {
-        for (int k = 1; k <= N; ++k)
-        {
-            f.xL[k] = xs[k];
-            f.yL[k] = ys[k];
-        }
-    }
-
-    void process (double& v) { v = directFormStep<N> (a, b, v, xs, ys); }
-
-    double a[N + 1], b[N + 1];
-    double xs[N + 1], ys[N + 1];
 };
 
 extern template class SZBaseOrder<1>;
@@ -183,142 +76,71 @@ class SZBase4s : public SZBaseOrder<4>
 {
 };
 
-// The concrete filters of the three chorus models. Each one supplies only its
-// prototype: update() designs it at the current sample rate. Construction leaves
-// zero state and a[0] = 1 with every other coefficient 0, so a filter outputs 0
-// until its first update().
+// The analog prototypes of the models' filters, H(s) = B(s) / D(s), in
+// ascending powers of s (element k is the coefficient of s^k). The decimals are
+// the shortest texts that read back to the exact doubles of the circuit models
+// (3.1959999999999997 is not 3.196).
+struct AnalogPrototype
+{
+    int order;
+    double denominator[5];
+    double numerator[5];
+};
+
+enum class FilterPrototype
+{
+    ensemblePreEmphasis,
+    ensembleDeEmphasis,
+    ensembleAntiAliasing,
+    ensembleReconstruction,
+    dimensionPreEmphasis,
+    dimensionCross,
+    dimensionDeEmphasis,
+    bucketAntiAliasing,     // Dimension and Tribunal
+    bucketReconstruction,   // Dimension and Tribunal
+};
+
+inline constexpr AnalogPrototype analogPrototypes[] = {
+    { 1, { 47000.0, 3.1959999999999997 }, { -47000.0, -18.2172 } },
+    { 1, { 47000.0, 18.2172 }, { -47000.0, -3.196 } },
+    { 4, { 1.0, 0.0037240999999999997, 1.6346700000000007e-07, 3.7072002e-12, 4.197006e-17 }, { 0.0, 0.0033, 0.0, 0.0, 0.0 } },
+    { 4, { 1.0, 0.012181199999999998, 5.369547999999998e-07, 1.22045088e-11, 1.3850119800000002e-16 }, { 0.0, 0.010889999999999999, 0.0, 0.0, 0.0 } },
+    { 2, { 47000.0, 6253.209, 0.293797 }, { -33000.0, -3308.8406999999997, -0.8840699999999999 } },
+    { 2, { 267000.0, 85168.24519999999, 11.3706 }, { 0.0, 21999.999999999996, 5.6232 } },
+    { 1, { 33000.0, 8.8407 }, { -47000.0, -2.209 } },
+    { 4, { 1.0, 0.10008029999999997, 1.1307026800000002e-06, 9.99004732e-12, 1.8612e-17 }, { 0.0, 0.09999999999999999, 0.0, 0.0, 0.0 } },
+    { 4, { 1.0, 0.015440500000000001, 1.7324691999999996e-07, 1.50704708e-12, 2.7843551999999997e-18 }, { 0.0, 0.01496, 0.0, 0.0, 0.0 } },
+};
+
+// A filter of the models: an order class whose update() designs the prototype
+// at the current sample rate. Construction leaves zero state and a[0] = 1 with
+// every other coefficient 0, so a filter outputs 0 until its first update().
+template <typename OrderClass, FilterPrototype prototype>
+class PrototypeFilter : public OrderClass
+{
+public:
+    static_assert (analogPrototypes[static_cast<int> (prototype)].order == OrderClass::order, "a prototype of the class's order");
+
+    void update() override
+    {
+        const AnalogPrototype& p = analogPrototypes[static_cast<int> (prototype)];
+        this->setAnalogPrototype (p.denominator, p.numerator);
+    }
+};
 
 // Ensemble
-class CE2PreEmphasisFilter final : public SZBase1s
-{
-public:
-    CE2PreEmphasisFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
-
-class CE2DeEmphasisFilter final : public SZBase1s
-{
-public:
-    CE2DeEmphasisFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
-
-class CE2AntiAliasingFilter final : public SZBase4s
-{
-public:
-    CE2AntiAliasingFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
-
-class CE2ReconstructionFilter final : public SZBase4s
-{
-public:
-    CE2ReconstructionFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
+class CE2PreEmphasisFilter final : public PrototypeFilter<SZBase1s, FilterPrototype::ensemblePreEmphasis> {};
+class CE2DeEmphasisFilter final : public PrototypeFilter<SZBase1s, FilterPrototype::ensembleDeEmphasis> {};
+class CE2AntiAliasingFilter final : public PrototypeFilter<SZBase4s, FilterPrototype::ensembleAntiAliasing> {};
+class CE2ReconstructionFilter final : public PrototypeFilter<SZBase4s, FilterPrototype::ensembleReconstruction> {};
 
 // Dimension
-class DimensionPreEmphasisFilter final : public SZBase2s
-{
-public:
-    DimensionPreEmphasisFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
-
-class DimensionCrossFilter final : public SZBase2s
-{
-public:
-    DimensionCrossFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
-
-class DimensionDeEmphasisFilter final : public SZBase1s
-{
-public:
-    DimensionDeEmphasisFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
-
-class DimensionCAntiAliasing final : public SZBase4s
-{
-public:
-    DimensionCAntiAliasing()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
-
-class DimensionCReconstructionFilter final : public SZBase4s
-{
-public:
-    DimensionCReconstructionFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
+class DimensionPreEmphasisFilter final : public PrototypeFilter<SZBase2s, FilterPrototype::dimensionPreEmphasis> {};
+class DimensionCrossFilter final : public PrototypeFilter<SZBase2s, FilterPrototype::dimensionCross> {};
+class DimensionDeEmphasisFilter final : public PrototypeFilter<SZBase1s, FilterPrototype::dimensionDeEmphasis> {};
+class DimensionCAntiAliasing final : public PrototypeFilter<SZBase4s, FilterPrototype::bucketAntiAliasing> {};
+class DimensionCReconstructionFilter final : public PrototypeFilter<SZBase4s, FilterPrototype::bucketReconstruction> {};
 
 // Tribunal
-class TriAntiAliasingFilter final : public SZBase4s
-{
-public:
-    TriAntiAliasingFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
-
-class TriReconstructionFilter final : public SZBase4s
-{
-public:
-    TriReconstructionFilter()
-    {
-        clear();
-        initialise();
-    }
-
-    void update() override;
-};
+class TriAntiAliasingFilter final : public PrototypeFilter<SZBase4s, FilterPrototype::bucketAntiAliasing> {};
+class TriReconstructionFilter final : public PrototypeFilter<SZBase4s, FilterPrototype::bucketReconstruction> {};

@@ -24,8 +24,12 @@ public:
 protected:
     friend class ModelFrame<CE2Chorus>;
 
-    void renderStereo (float* left, float* right, int numSamples);
-    void renderMono (float* samples, int numSamples);
+    // The signal chain in one build of the lanes (LaneBuild names it); the frame's
+    // renderStereo and renderMono choose the build.
+    template <typename LaneBuild>
+    void renderStereoIn (float* left, float* right, int numSamples);
+    template <typename LaneBuild>
+    void renderMonoIn (float* samples, int numSamples);
 
     template <typename F>
     void forEachDelayLine (F&& f)
@@ -82,7 +86,7 @@ protected:
     OnePole lfoSmoother; // 50 Hz; left state for the first LFO output, right for the second
 
 private:
-    template <bool stereoVoices>
+    template <typename LaneBuild, bool stereoVoices>
     void renderStereoVoices (float* left, float* right, int numSamples);
 };
 

@@ -25,8 +25,12 @@ public:
 protected:
     friend class ModelFrame<DimensionCChorus>;
 
-    void renderStereo (float* left, float* right, int numSamples);
-    void renderMono (float* samples, int numSamples);
+    // The signal chain in one build of the lanes (LaneBuild names it); the frame's
+    // renderStereo and renderMono choose the build.
+    template <typename LaneBuild>
+    void renderStereoIn (float* left, float* right, int numSamples);
+    template <typename LaneBuild>
+    void renderMonoIn (float* samples, int numSamples);
 
     template <typename F>
     void forEachDelayLine (F&& f)

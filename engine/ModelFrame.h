@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FreeRatePower.h"
+#include "LaneVariant.h"
 #include "ModulatingDelayLine.h"
 #include "ModuleModel.h"
+#include "StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +23,9 @@
 //   forEachFilterBlock (f): every block except the LFO and the gain smoothers
 //   forEachGainSmoother (f)
 //   hasCrossVolume, hasLfoSmoother, updateBeginsWithClear (static constexpr bool)
-//   renderStereo (left, right, n), renderMono (samples, n)
+//   renderStereoIn<Lanes> (left, right, n), renderMonoIn<Lanes> (samples, n): the
+//   signal chain in one build of the lanes (StereoPair.h), which the frame's
+//   renderStereo and renderMono choose by the processor (LaneVariant.h)
 
 enum class BypassFadeState
 {
@@ -85,16 +89,7 @@ inline bool isUsableTempo (float bpm) { return std::isfinite (bpm) && bpm > 0.0f
 // Input samples enter the signal chains through this: a non-finite sample would
 // poison every recursive state (filters, side-chains, one-poles) for good, so it
 // enters as silence instead. Finite samples pass unchanged.
-inline double finiteOrSilence (float x) { return std::isfinite (x) ? static_cast<double> (x) : 0.0; }
-
-// Rendered sample frames leave the signal chains through this, rounded to the
-// host's floats.
-inline void writeFrame (double y, float* samples, int i) { samples[i] = static_cast<float> (y); }
-inline void writeFrame (StereoPair y, float* left, float* right, int i)
-{
-    left[i] = static_cast<float> (y.left());
-    right[i] = static_cast<float> (y.right());
-}
+double finiteOrSilence (float x);
 
 template <typename Model>
 class ModelFrame : public ModuleModel
@@ -209,7 +204,7 @@ public:
 
         const BypassFadeState state = fadeState;
         if (state == BypassFadeState::active)
-            model().renderStereo (left, right, numSamples);
+            renderStereo (left, right, numSamples);
         else if (state != BypassFadeState::bypassed)
             renderFade (state, left, right, numSamples);
     }
@@ -222,7 +217,7 @@ public:
 
         const BypassFadeState state = fadeState;
         if (state == BypassFadeState::active)
-            model().renderMono (samples, numSamples);
+            renderMono (samples, numSamples);
         else if (state != BypassFadeState::bypassed)
             renderFade (state, samples, nullptr, numSamples);
     }
@@ -322,6 +317,33 @@ public:
 
 protected:
     ModelFrame() = default;
+
+    // The model's signal chain on one block, in place, in the widest lanes the
+    // processor runs (or the build a test chose); every build renders the same
+    // bits.
+    void renderStereo (float* left, float* right, int numSamples)
+    {
+#if TONVALE_HAS_AVX_LANES
+        if (activeLaneVariant() == LaneVariant::avx)
+        {
+            model().template renderStereoIn<avxLanes::Variant> (left, right, numSamples);
+            return;
+        }
+#endif
+        model().template renderStereoIn<baselineLanes::Variant> (left, right, numSamples);
+    }
+
+    void renderMono (float* samples, int numSamples)
+    {
+#if TONVALE_HAS_AVX_LANES
+        if (activeLaneVariant() == LaneVariant::avx)
+        {
+            model().template renderMonoIn<avxLanes::Variant> (samples, numSamples);
+            return;
+        }
+#endif
+        model().template renderMonoIn<baselineLanes::Variant> (samples, numSamples);
+    }
 
     // The common construction steps; the model calls this from its constructor
     // once its blocks exist.
@@ -460,9 +482,9 @@ private:
                     std::copy (r, r + n, scratchRight);
             }
             if (r != nullptr)
-                model().renderStereo (l, r, n);
+                renderStereo (l, r, n);
             else
-                model().renderMono (l, n);
+                renderMono (l, n);
             mixFade (state, l, haveDry ? scratchLeft : nullptr, r, scratchRight, n);
             start += n;
         }

@@ -1,5 +1,7 @@
 #include "ModulatingDelayLine.h"
 
+#include "BlockSteps.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -192,43 +194,8 @@ bool ModulatingDelayLine::wrapPosition (float pos, int bufferLength, int& i, flo
     return true;
 }
 
-int ModulatingDelayLine::Cursor::runOverBuffer (const double* in, const float* lfo, double* out, int stride, int n)
+void ModulatingDelayLine::processSample (double& sample, float lfo)
 {
-    const float depth = depthCurrent;
-    const float delay = delayCurrent;
-    const float rate = sampleRate;
-    const float length = static_cast<float> (bufferLength);
-    double* const cells = buffer;
-    int w = writeIndex;
-    int k = 0;
-    for (; k < n; ++k)
-    {
-        cells[w] = in[k * stride];
-        const float delaySamples = ((lfo[k] * depth) + delay) * 0.001f * rate;
-        float pos = static_cast<float> (w) - delaySamples;
-        if (pos < 0.0f)
-            pos += length;
-        if (! (pos >= 0.0f && pos < length))
-            break;
-        const int i = static_cast<int> (pos);
-        const float frac = pos - static_cast<float> (i);
-        const int j = i + 1 < bufferLength ? i + 1 : 0;
-        const double f = static_cast<double> (frac);
-        out[k * stride] = (1.0 - f) * cells[i] + f * cells[j];
-        if (++w >= bufferLength)
-            w = 0;
-    }
-    writeIndex = w;
-    ringWrite = w;
-    return k;
-}
-
-void ModulatingDelayLine::Cursor::processSteps (const double* in, const float* lfo, double* out, int stride, int n)
-{
-    for (int k = 0; k < n; ++k)
-    {
-        double sample = in[k * stride];
-        step (*this, sample, lfo[k]);
-        out[k * stride] = sample;
-    }
+    baselineLanes::DelayLineCursor cursor (*this);
+    sample = cursor.step (sample, lfo);
 }

@@ -1,5 +1,6 @@
 #include "OnePole.h"
 
+#include "BlockSteps.h"
 #include "EngineMath.h"
 
 OnePole::OnePole()
@@ -26,3 +27,11 @@ void OnePole::update()
     a1 = -p;
     b0 = a1 + 1.0;
 }
+
+void OnePole::processStereo (double& left, double& right)
+{
+    left = baselineLanes::onePoleStep (b0, a1, left, stateL);
+    right = baselineLanes::onePoleStep (b0, a1, right, stateR);
+}
+
+void OnePole::processMono (double& sample) { sample = baselineLanes::onePoleStep (b0, a1, sample, stateL); }

@@ -1,5 +1,7 @@
 #include "SmoothVolume.h"
 
+#include "BlockSteps.h"
+
 SmoothVolume::SmoothVolume() = default;
 
 void SmoothVolume::setSampleRate (float rate)
@@ -29,3 +31,26 @@ void SmoothVolume::update()
     rampCounter = 0;
     gainStep = (targetGain - gain) * (1.0 / rampSamples);
 }
+
+void SmoothVolume::processStereo (double& left, double& right)
+{
+    baselineLanes::gainGlideStep (*this);
+    left = gain * left;
+    right = gain * right;
+}
+
+void SmoothVolume::processMono (double& sample)
+{
+    baselineLanes::gainGlideStep (*this);
+    sample = gain * sample;
+}
+
+double softClipSample (double x) { return baselineLanes::softClipLanes (x); }
+
+void softClip (double& left, double& right)
+{
+    left = softClipSample (left);
+    right = softClipSample (right);
+}
+
+void softClip (double& sample) { sample = softClipSample (sample); }

@@ -25,8 +25,12 @@ public:
 protected:
     friend class ModelFrame<TriChorus>;
 
-    void renderStereo (float* left, float* right, int numSamples);
-    void renderMono (float* samples, int numSamples);
+    // The signal chain in one build of the lanes (LaneBuild names it); the frame's
+    // renderStereo and renderMono choose the build.
+    template <typename LaneBuild>
+    void renderStereoIn (float* left, float* right, int numSamples);
+    template <typename LaneBuild>
+    void renderMonoIn (float* samples, int numSamples);
 
     template <typename F>
     void forEachDelayLine (F&& f)
@@ -94,7 +98,9 @@ protected:
     SmoothVolume levelVolume;
 
 private:
+    template <typename LaneBuild>
     void renderStereoVoicesCentred (float* left, float* right, int numSamples);
+    template <typename LaneBuild>
     void renderStereoVoicesSeparate (float* left, float* right, int numSamples);
 };
 

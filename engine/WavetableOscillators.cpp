@@ -1,5 +1,6 @@
 #include "WavetableOscillators.h"
 
+#include "BlockSteps.h"
 #include "LfoTables.h"
 
 #include <algorithm>
@@ -110,6 +111,21 @@ void WavetableTriangleOsc::update()
     targetIncrement = tableIncrement (frequency, sampleRate, targetIncrement);
 }
 
+void WavetableTriangleOsc::tick (float& out0)
+{
+    float out[1];
+    baselineLanes::tickTables<1> (*this, phase, table, out);
+    out0 = out[0];
+}
+
+void WavetableTriangleOsc::tick (float& out0, float& out1)
+{
+    float out[2];
+    baselineLanes::tickTables<2> (*this, phase, table, out);
+    out0 = out[0];
+    out1 = out[1];
+}
+
 // ---------------------------------------------------------------------------
 
 WavetableTriChorusOsc::WavetableTriChorusOsc()
@@ -134,4 +150,13 @@ void WavetableTriChorusOsc::initialise()
 void WavetableTriChorusOsc::update()
 {
     targetIncrement = tableIncrement (frequency, sampleRate, targetIncrement);
+}
+
+void WavetableTriChorusOsc::tick (float& out0, float& out1, float& out2)
+{
+    float out[3];
+    baselineLanes::tickTables<3> (*this, phase, table, out);
+    out0 = out[0];
+    out1 = out[1];
+    out2 = out[2];
 }

@@ -44,64 +44,21 @@ public:
     float lastTarget = 0.0f;
     float invRampLength = 0.0f;
 
-protected:
-    friend struct LfoCursor;
-
-    // Starts a glide when the target moved, takes one glide step and returns the
-    // increment for this sample; on the oscillator's own glide fields or on a
-    // working copy's.
-    template <typename Glide>
-    static float nextIncrement (Glide& g)
-    {
-        if (! (g.targetIncrement == g.lastTarget))
-        {
-            g.lastTarget = g.targetIncrement;
-            g.rampCounter = 0;
-            g.rampStep = (g.targetIncrement - g.currentIncrement) * g.invRampLength;
-        }
-        if (g.rampCounter < g.rampLength)
-        {
-            ++g.rampCounter;
-            g.currentIncrement += g.rampStep;
-            if (g.rampCounter == g.rampLength)
-                g.currentIncrement = g.targetIncrement;
-        }
-        return g.currentIncrement;
-    }
-
-    // One tick: reads `outputs` tables at the phase, then advances it.
-    template <int outputs, typename Glide>
-    static void tickTables (Glide& g, float& phase, const float (*table)[tableSize], float* out)
-    {
-        const float increment = nextIncrement (g);
-        const int i = static_cast<int> (phase);
-        const float frac = phase - static_cast<float> (i);
-        const int j = i + 1 > tableSize - 1 ? 0 : i + 1;
-        for (int k = 0; k < outputs; ++k)
-            out[k] = read (table[k], i, j, frac);
-        phase = advancePhase (phase, increment);
-    }
-
-    // Advances a phase in [0, 1024) by an increment and keeps it there, for any
-    // increment (negative ones and those of 1024 or more included).
-    static float advancePhase (float phase, float increment)
-    {
-        float next = increment + phase;
-        if (next >= 1024.0f)
-            next -= 1024.0f;
-        if (next >= 0.0f && next < 1024.0f)
-            return next;
-        return wrapPhase (next);
-    }
-
+    // Brings a phase of any finite or infinite value back into [0, 1024) the
+    // way fmodf does (0 for a phase that is not finite).
     static float wrapPhase (float phase);
-
-    // Linear interpolation in a table; entry 1023 interpolates towards entry 0.
-    static float read (const float* table, int i, int j, float frac)
-    {
-        return (1.0f - frac) * table[i] + frac * table[j];
-    }
 };
+
+// The render loops' working copies of an oscillator (see BlockSteps.h), one
+// per build of the loops.
+namespace baselineLanes
+{
+class LfoCursor;
+}
+namespace avxLanes
+{
+class LfoCursor;
+}
 
 // Log-warped triangle (table 0) and its log-warped mirror (table 1); used by the
 // Ensemble and Dimension models.
@@ -121,27 +78,17 @@ public:
         return out0;
     }
 
-    void tick (float& out0)
-    {
-        float out[1];
-        tickTables<1> (*this, phase, table, out);
-        out0 = out[0];
-    }
-
-    void tick (float& out0, float& out1)
-    {
-        float out[2];
-        tickTables<2> (*this, phase, table, out);
-        out0 = out[0];
-        out1 = out[1];
-    }
+    // One tick: the tables' values at the phase, then the phase advances.
+    void tick (float& out0);
+    void tick (float& out0, float& out1);
 
     float getPhase() const { return phase; }
 
     float table[2][tableSize]; // LfoTables::warpedTriangle
 
 private:
-    friend struct LfoCursor;
+    friend class baselineLanes::LfoCursor;
+    friend class avxLanes::LfoCursor;
     float phase = 0.0f;
 };
 
@@ -159,56 +106,14 @@ public:
     // No model reads a single output of this oscillator: returns 1 and does not advance.
     float tick() override { return 1.0f; }
 
-    void tick (float& out0, float& out1, float& out2)
-    {
-        float out[3];
-        tickTables<3> (*this, phase, table, out);
-        out0 = out[0];
-        out1 = out[1];
-        out2 = out[2];
-    }
+    void tick (float& out0, float& out1, float& out2);
 
     float getPhase() const { return phase; }
 
     float table[3][tableSize]; // LfoTables::raisedCosine
 
 private:
-    friend struct LfoCursor;
+    friend class baselineLanes::LfoCursor;
+    friend class avxLanes::LfoCursor;
     float phase = 0.0f;
-};
-
-// Working copy of an oscillator's glide and phase for a render loop (the tables
-// stay where they are); storeTo writes them back. tick<n> reads the first n
-// tables, as the oscillator's n-output tick does.
-struct LfoCursor
-{
-    template <typename Osc>
-    explicit LfoCursor (const Osc& osc)
-        : targetIncrement (osc.targetIncrement), lastTarget (osc.lastTarget), rampCounter (osc.rampCounter),
-          rampLength (osc.rampLength), rampStep (osc.rampStep), currentIncrement (osc.currentIncrement),
-          invRampLength (osc.invRampLength), phase (osc.phase), table (osc.table)
-    {
-    }
-
-    template <typename Osc>
-    void storeTo (Osc& osc) const
-    {
-        osc.lastTarget = lastTarget;
-        osc.rampCounter = rampCounter;
-        osc.rampStep = rampStep;
-        osc.currentIncrement = currentIncrement;
-        osc.phase = phase;
-    }
-
-    template <int outputs>
-    void tick (float* out)
-    {
-        OscBaseClass::tickTables<outputs> (*this, phase, table, out);
-    }
-
-    float targetIncrement, lastTarget;
-    int32_t rampCounter, rampLength;
-    float rampStep, currentIncrement, invRampLength;
-    float phase;
-    const float (*table)[OscBaseClass::tableSize];
 };

@@ -11,6 +11,6 @@ else
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 export BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
-# The arm64 and Windows engine tests are not sanitized; tools/test.sh runs them.
-export ARM64="${ARM64:-0}" WIN64="${WIN64:-0}"
+# The arm64, Windows and emulated no-AVX engine tests are not sanitized; tools/test.sh runs them.
+export ARM64="${ARM64:-0}" WIN64="${WIN64:-0}" NOAVX="${NOAVX:-0}"
 exec tools/test.sh

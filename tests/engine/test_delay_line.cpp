@@ -1,3 +1,4 @@
+#include "BlockSteps.h"
 #include "ModulatingDelayLine.h"
 
 #include <gtest/gtest.h>
@@ -438,11 +439,9 @@ struct TwinLines
             }
             else
             {
-                ModulatingDelayLine::Cursor fullCursor (full), ringCursor (ring);
+                baselineLanes::DelayLineCursor fullCursor (full), ringCursor (ring);
                 fullCursor.processRun (in.data(), lfo.data(), a.data(), 1, n);
                 ringCursor.processRun (in.data(), lfo.data(), b.data(), 1, n);
-                fullCursor.storeTo (full);
-                ringCursor.storeTo (ring);
             }
             for (size_t k = 0; k < in.size(); ++k)
                 ASSERT_TRUE (sameBits (a[k], b[k])) << "sample " << compared + static_cast<long> (k) << ": " << a[k] << " vs " << b[k];
@@ -606,9 +605,8 @@ TEST (DelayLine, RingReadsCellZeroWhereTheFullBuffersModuloPutsTheEnd)
     lfo[at] = hit;
     for (auto* line : { &lines.full, &lines.ring })
     {
-        ModulatingDelayLine::Cursor cursor (*line);
+        baselineLanes::DelayLineCursor cursor (*line);
         cursor.processRun (in.data(), lfo.data(), line == &lines.full ? a.data() : b.data(), 1, static_cast<int> (in.size()));
-        cursor.storeTo (*line);
     }
     EXPECT_EQ (a[at], in[0]); // cell 0, weight 1
     for (size_t k = 0; k < in.size(); ++k)
@@ -643,11 +641,12 @@ TEST (DelayLine, RingReadsSilenceWhereItHoldsNothing)
         ASSERT_EQ (x, 0.0) << n;
     }
     // The same through a render cursor's run.
-    ModulatingDelayLine::Cursor cursor (line);
     std::vector<double> ones (10000, 1.0), out (ones.size());
     std::vector<float> still (ones.size(), 0.0f);
-    cursor.processRun (ones.data(), still.data(), out.data(), 1, static_cast<int> (ones.size()));
-    cursor.storeTo (line);
+    {
+        baselineLanes::DelayLineCursor cursor (line);
+        cursor.processRun (ones.data(), still.data(), out.data(), 1, static_cast<int> (ones.size()));
+    }
     for (size_t n = 0; n < out.size(); ++n)
         ASSERT_EQ (out[n], 0.0) << n;
 
@@ -694,13 +693,14 @@ TEST (DelayLine, RingNeverLeavesItsMemory)
                 ASSERT_TRUE (std::isfinite (y)) << delay << " " << m;
                 ASSERT_LT (line.getWriteIndex(), line.getBufferLength());
             }
-            ModulatingDelayLine::Cursor cursor (line);
             double in[300], out[300];
             float sweep[300];
             std::fill_n (in, 300, 0.5);
             std::fill_n (sweep, 300, m);
-            cursor.processRun (in, sweep, out, 1, 300);
-            cursor.storeTo (line);
+            {
+                baselineLanes::DelayLineCursor cursor (line);
+                cursor.processRun (in, sweep, out, 1, 300);
+            }
             for (double y : out)
                 ASSERT_TRUE (std::isfinite (y)) << delay << " " << m;
         }

@@ -1,16 +1,23 @@
-// The working copies that the models' render loops run on (two channels side by
-// side, state held locally) against the blocks' own per-sample operations: the
-// same results bit for bit, and the state written back is the block's.
+// The working copies that the models' render loops run on (channels and voices
+// side by side in two or four lanes, state held locally) against the blocks'
+// own per-sample operations: the same results bit for bit, lane by lane, and
+// the state written back when a working copy goes out of scope is the block's.
+// These run the baseline build of the lanes; the AVX build is compared through
+// the models' output (test_models_variants.cpp).
 
 #include "test_models_support.h"
 
+#include "BlockSteps.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <optional>
+#include <vector>
 
 using namespace modeltest;
+using namespace baselineLanes;
 
 namespace
 {
@@ -29,143 +36,185 @@ std::vector<double> awkwardInputs()
     v.insert (v.end(), n.begin(), n.end());
     return v;
 }
-} // namespace
 
-TEST (ModelKernels, SoftClipSideBySideEqualsTheScalarCurve)
+template <typename T>
+constexpr int lanesOf = LaneTraits<T>::count;
+
+template <typename T>
+T lanesFrom (const double* values)
 {
-    const auto inputs = awkwardInputs();
-    for (size_t i = 0; i + 1 < inputs.size(); ++i)
-    {
-        const StereoPair out = softClipSample (StereoPair::of (inputs[i], inputs[i + 1]));
-        EXPECT_TRUE (sameBits (out.left(), softClipSample (inputs[i]))) << inputs[i];
-        EXPECT_TRUE (sameBits (out.right(), softClipSample (inputs[i + 1]))) << inputs[i + 1];
-    }
+    return LaneTraits<T>::fromArray (values);
 }
 
-TEST (ModelKernels, LaneConditionalsEqualTheScalarOnes)
+template <typename T>
+double laneOf (T x, int k)
 {
+    double v[4];
+    LaneTraits<T>::toArray (x, v);
+    return v[k];
+}
+
+template <typename T>
+class LaneKernelTest : public ::testing::Test
+{
+};
+
+using LaneTypes = ::testing::Types<StereoPair, Quad>;
+TYPED_TEST_SUITE (LaneKernelTest, LaneTypes);
+} // namespace
+
+TYPED_TEST (LaneKernelTest, SoftClipAndConditionalsEqualTheScalarForms)
+{
+    using T = TypeParam;
     const auto inputs = awkwardInputs();
-    for (size_t i = 0; i + 1 < inputs.size(); ++i)
+    for (size_t i = 0; i + lanesOf<T> <= inputs.size(); ++i)
     {
-        const double a = inputs[i], b = inputs[i + 1];
-        const StereoPair x = StereoPair::of (a, b);
+        const double* in = inputs.data() + i;
+        const T x = lanesFrom<T> (in);
+        const T clipped = softClipLanes (x);
+        const T magnitude = Lanes::magnitude (x);
+        const T quotient = Lanes::divideOrZero (T::splat (0.5), x);
+        for (int k = 0; k < lanesOf<T>; ++k)
+        {
+            EXPECT_TRUE (sameBits (laneOf (clipped, k), softClipSample (in[k]))) << in[k];
+            EXPECT_TRUE (sameBits (laneOf (magnitude, k), std::fabs (in[k]))) << in[k];
+            EXPECT_TRUE (sameBits (laneOf (quotient, k), Lanes::divideOrZero (0.5, in[k]))) << in[k];
+        }
         // A zero bound meets the zeros of both signs, where a processor's own
         // minimum and maximum may pick the other zero than the comparison does.
         for (const double bound : { 0.25, 0.0 })
         {
-            EXPECT_TRUE (sameBits (Lanes::raiseTo (bound, x).left(), Lanes::raiseTo (bound, a))) << bound << " " << a;
-            EXPECT_TRUE (sameBits (Lanes::raiseTo (bound, x).right(), Lanes::raiseTo (bound, b))) << bound << " " << b;
-            EXPECT_TRUE (sameBits (Lanes::capAt (bound, x).left(), Lanes::capAt (bound, a))) << bound << " " << a;
-            EXPECT_TRUE (sameBits (Lanes::capAt (bound, x).right(), Lanes::capAt (bound, b))) << bound << " " << b;
+            const T raised = Lanes::raiseTo (bound, x);
+            const T capped = Lanes::capAt (bound, x);
+            for (int k = 0; k < lanesOf<T>; ++k)
+            {
+                EXPECT_TRUE (sameBits (laneOf (raised, k), Lanes::raiseTo (bound, in[k]))) << bound << " " << in[k];
+                EXPECT_TRUE (sameBits (laneOf (capped, k), Lanes::capAt (bound, in[k]))) << bound << " " << in[k];
+            }
         }
-        EXPECT_TRUE (sameBits (Lanes::magnitude (x).left(), std::fabs (a)));
-        const StereoPair q = Lanes::divideOrZero (StereoPair::splat (0.5), x);
-        EXPECT_TRUE (sameBits (q.left(), Lanes::divideOrZero (0.5, a))) << a;
-        EXPECT_TRUE (sameBits (q.right(), Lanes::divideOrZero (0.5, b))) << b;
     }
 }
 
-template <typename Filter>
-void checkFilter()
+namespace
 {
-    Filter block, twin;
-    for (Filter* f : { &block, &twin })
+// Two blocks of a kind with different states, and as many lanes on their
+// channels as T has: lane k runs block k / 2, channel k % 2 (for a pair: both
+// channels of the first block). Each block also runs on its own, through its
+// processStereo, with the same input; every lane must equal its channel, and
+// the state written back must be the blocks' own.
+template <typename Block, typename T>
+struct SideBySide
+{
+    Block blocks[2], twins[2];
+
+    template <typename Setup>
+    explicit SideBySide (Setup&& setup)
     {
-        f->setSampleRate (44100.0f);
-        f->update();
+        for (Block* b : { &blocks[0], &blocks[1], &twins[0], &twins[1] })
+            setup (*b);
     }
-    const auto input = noise (600, 1.0, 3);
-    StereoFilter<Filter::order> stereo (twin);
-    for (size_t i = 0; i + 1 < input.size(); i += 2)
+
+    template <typename Copy>
+    Copy makeCopy()
     {
-        double l = input[i], r = input[i + 1];
-        if (i == 300)
-            l = 1e-39; // into the denormal guard
-        StereoPair v = StereoPair::of (l, r);
-        block.processStereo (l, r);
-        stereo.process (v);
-        ASSERT_TRUE (sameBits (v.left(), l)) << i;
-        ASSERT_TRUE (sameBits (v.right(), r)) << i;
+        if constexpr (lanesOf<T> == 2)
+            return Copy (twins[0]);
+        else
+            return Copy ({ leftOf (twins[0]), rightOf (twins[0]), leftOf (twins[1]), rightOf (twins[1]) });
     }
-    stereo.storeTo (twin);
-    MonoFilter<Filter::order> mono (twin);
-    for (double x : input)
+
+    // input (sample, lane) for n samples; the copy's process (T&) against the blocks.
+    template <typename Copy, typename Input>
+    void run (int n, Input&& input)
     {
-        double v = x;
-        block.processMono (x);
-        mono.process (v);
-        ASSERT_TRUE (sameBits (v, x));
+        {
+            Copy copy = makeCopy<Copy>();
+            for (int i = 0; i < n; ++i)
+            {
+                double in[4], expected[4];
+                for (int k = 0; k < lanesOf<T>; ++k)
+                    in[k] = expected[k] = input (i, k);
+                T v = lanesFrom<T> (in);
+                copy.process (v);
+                for (int b = 0; b < lanesOf<T> / 2; ++b)
+                    blocks[b].processStereo (expected[2 * b], expected[2 * b + 1]);
+                for (int k = 0; k < lanesOf<T>; ++k)
+                    ASSERT_TRUE (sameBits (laneOf (v, k), expected[k])) << "sample " << i << " lane " << k;
+            }
+        }
+        for (int b = 0; b < lanesOf<T> / 2; ++b)
+            for (int i = 0; i < 50; ++i)
+            {
+                // The written-back state continues exactly as the block's own.
+                double l = 0.3, r = -0.2, tl = l, tr = r;
+                blocks[b].processStereo (l, r);
+                twins[b].processStereo (tl, tr);
+                ASSERT_TRUE (sameBits (l, tl) && sameBits (r, tr)) << "block " << b << " after write-back";
+            }
     }
-    mono.storeTo (twin);
-    for (int k = 1; k <= Filter::order; ++k)
-    {
-        EXPECT_EQ (twin.xL[k], block.xL[k]);
-        EXPECT_EQ (twin.yL[k], block.yL[k]);
-        EXPECT_EQ (twin.xR[k], block.xR[k]);
-        EXPECT_EQ (twin.yR[k], block.yR[k]);
-    }
+};
+} // namespace
+
+TYPED_TEST (LaneKernelTest, FiltersSideBySideEqualTheBlocks)
+{
+    using T = TypeParam;
+    const auto input = noise (700, 1.0, 3);
+    const auto signal = [&] (int i, int k) {
+        if (i == 300 && k == 1)
+            return 1e-39; // into the denormal guard
+        return static_cast<double> (input[static_cast<size_t> ((i * 4 + k) % 700)]) * (k + 1);
+    };
+    const auto design = [] (auto& f) {
+        f.setSampleRate (44100.0f);
+        f.update();
+    };
+    SideBySide<CE2PreEmphasisFilter, T> (design).template run<FilterLanes<1, T>> (600, signal);
+    SideBySide<DimensionCrossFilter, T> (design).template run<FilterLanes<2, T>> (600, signal);
+    SideBySide<TriReconstructionFilter, T> (design).template run<FilterLanes<4, T>> (600, signal);
 }
 
-TEST (ModelKernels, FiltersSideBySideEqualTheBlocks)
+TYPED_TEST (LaneKernelTest, CompandersSideBySideEqualTheBlocks)
 {
-    checkFilter<CE2PreEmphasisFilter>();
-    checkFilter<DimensionCrossFilter>();
-    checkFilter<TriReconstructionFilter>();
-}
-
-template <typename Compander>
-void checkCompander()
-{
-    Compander block, twin;
-    for (Compander* c : { &block, &twin })
-    {
-        c->setSampleRate (48000.0f);
-        c->update();
-    }
+    using T = TypeParam;
     const auto input = noise (800, 2.0, 9);
-    StereoCompander<Compander> stereo (twin);
-    for (size_t i = 0; i + 1 < input.size(); i += 2)
-    {
-        // Silence runs the compressor's side-chain down to its floor.
-        double l = i > 200 && i < 400 ? 0.0 : input[i];
-        double r = input[i + 1] * 300.0; // above the expander's cap
-        StereoPair v = StereoPair::of (l, r);
-        block.processStereo (l, r);
-        stereo.process (v);
-        ASSERT_TRUE (sameBits (v.left(), l)) << i;
-        ASSERT_TRUE (sameBits (v.right(), r)) << i;
-    }
-    stereo.storeTo (twin);
-    MonoCompander<Compander> mono (twin);
-    for (double x : input)
-    {
-        double v = x;
-        block.processMono (x);
-        mono.process (v);
-        ASSERT_TRUE (sameBits (v, x));
-    }
-    mono.storeTo (twin);
-    EXPECT_EQ (twin.sidechainL, block.sidechainL);
-    EXPECT_EQ (twin.sidechainR, block.sidechainR);
-    EXPECT_EQ (twin.pole.stateL, block.pole.stateL);
-    EXPECT_EQ (twin.pole.stateR, block.pole.stateR);
+    // Silence runs the compressor's side-chain down to its floor; the odd lanes
+    // go above the expander's cap.
+    const auto signal = [&] (int i, int k) {
+        const double x = input[static_cast<size_t> ((i * 4 + k) % 800)];
+        if (k % 2 == 0)
+            return i > 200 && i < 400 ? 0.0 : x;
+        return x * 300.0;
+    };
+    const auto design = [] (auto& c) {
+        c.setSampleRate (48000.0f);
+        c.update();
+    };
+    SideBySide<Compressor251, T> (design).template run<CompanderLanes<Compressor251, T>> (800, signal);
+    SideBySide<Expander251, T> (design).template run<CompanderLanes<Expander251, T>> (800, signal);
 }
 
-TEST (ModelKernels, CompandersSideBySideEqualTheBlocks)
+namespace
 {
-    checkCompander<Compressor251>();
-    checkCompander<Expander251>();
-}
+struct LowPassOf
+{
+    OnePoleLanes<StereoPair> lanes;
+    explicit LowPassOf (OnePole& p) : lanes (p) {}
+    void process (StereoPair& v) { v = lanes.lowPass (v); }
+};
+} // namespace
 
 TEST (ModelKernels, OnePolesAndGainsEqualTheBlocks)
 {
-    OnePole pole, twin;
-    for (OnePole* p : { &pole, &twin })
-    {
-        p->setSampleRate (48000.0f);
-        p->cutoff = 10.0f;
-        p->update();
-    }
+    const auto input = noise (3000, 1.0, 2);
+    const auto signal = [&] (int i, int k) { return static_cast<double> (input[static_cast<size_t> (2 * i + k)]); };
+    SideBySide<OnePole, StereoPair> poles ([] (OnePole& p) {
+        p.setSampleRate (48000.0f);
+        p.cutoff = 10.0f;
+        p.update();
+    });
+    poles.run<LowPassOf> (1500, signal);
+
+    // A glide of 2048 samples, applied to a pair and to a single sample alike.
     SmoothVolume gain, gainTwin;
     for (SmoothVolume* g : { &gain, &gainTwin })
     {
@@ -173,34 +222,34 @@ TEST (ModelKernels, OnePolesAndGainsEqualTheBlocks)
         g->setTarget (0.5f);
         g->update();
         g->setTarget (1.7f);
-        g->update(); // a glide of 2048 samples
+        g->update();
     }
-    StereoOnePole stereo (twin);
-    SmoothGain glide (gainTwin);
-    const auto input = noise (3000, 1.0, 2);
-    for (size_t i = 0; i + 1 < input.size(); i += 2)
     {
-        double l = input[i], r = input[i + 1];
-        const StereoPair lp = stereo.lowPass (StereoPair::of (l, r));
-        pole.processStereo (l, r);
-        ASSERT_TRUE (sameBits (lp.left(), l));
-        ASSERT_TRUE (sameBits (lp.right(), r));
-
-        StereoPair v = StereoPair::of (input[i], input[i + 1]);
-        double gl = input[i], gr = input[i + 1];
-        glide.process (v);
-        gain.processStereo (gl, gr);
-        ASSERT_TRUE (sameBits (v.left(), gl)) << i;
-        ASSERT_TRUE (sameBits (v.right(), gr)) << i;
+        SmoothGain glide (gainTwin);
+        for (int i = 0; i < 1500; ++i)
+        {
+            double l = signal (i, 0), r = signal (i, 1), m = l;
+            StereoPair v = StereoPair::of (l, r);
+            if (i % 3 == 0)
+            {
+                glide.process (m);
+                gain.processMono (l);
+                ASSERT_TRUE (sameBits (m, l)) << i;
+            }
+            else
+            {
+                glide.process (v);
+                gain.processStereo (l, r);
+                ASSERT_TRUE (sameBits (v.left(), l) && sameBits (v.right(), r)) << i;
+            }
+        }
     }
-    stereo.storeTo (twin);
-    glide.storeTo (gainTwin);
-    EXPECT_EQ (twin.stateL, pole.stateL);
-    EXPECT_EQ (twin.stateR, pole.stateR);
     EXPECT_EQ (gainTwin.gain, gain.gain);
     EXPECT_EQ (gainTwin.rampCounter, gain.rampCounter);
 }
 
+// One tick at a time and runs of ticks (which take the tick without checks
+// where no glide runs), through a glide into the steady state.
 TEST (ModelKernels, LfoCursorTicksLikeTheOscillator)
 {
     for (const float hz : { 0.35f, 7.0f, 30000.0f, 100000.0f }) // the last two at and beyond the sample rate
@@ -215,81 +264,104 @@ TEST (ModelKernels, LfoCursorTicksLikeTheOscillator)
             o->setFrequency (hz);
             o->update(); // glides from now on
         }
-        LfoCursor cursor (twin);
-        for (int i = 0; i < 5000; ++i)
+        int done = 0;
+        for (const int run : { 1, 300, 1, 128, 2000, 77, 128, 5000, 128 })
         {
-            float a, b, c, m[3];
-            osc.tick (a, b, c);
-            cursor.tick<3> (m);
-            ASSERT_EQ (m[0], a) << hz << " " << i;
-            ASSERT_EQ (m[1], b);
-            ASSERT_EQ (m[2], c);
+            LfoCursor cursor (twin);
+            std::vector<float> expected (static_cast<size_t> (run) * 3), got (expected.size());
+            for (int i = 0; i < run; ++i)
+                osc.tick (expected[static_cast<size_t> (3 * i)], expected[static_cast<size_t> (3 * i + 1)], expected[static_cast<size_t> (3 * i + 2)]);
+            if (run == 1)
+                cursor.tick<3> (got.data());
+            else
+                cursor.ticks<3> (run, [&] (int i, const float* m) { std::copy (m, m + 3, got.begin() + 3 * i); });
+            ASSERT_EQ (std::memcmp (got.data(), expected.data(), got.size() * sizeof (float)), 0) << hz << " after " << done;
+            done += run;
         }
-        cursor.storeTo (twin);
         EXPECT_EQ (twin.getPhase(), osc.getPhase());
         EXPECT_EQ (twin.currentIncrement, osc.currentIncrement);
         EXPECT_EQ (twin.rampCounter, osc.rampCounter);
     }
 }
 
-// A delay line's run against its own sample-by-sample step: from a fresh line
-// (nothing live, glides running) into the steady state, and with modulation
+// A stereo input pair through one lane-wise check: what each sample alone gives.
+TEST (ModelKernels, InputPairsEnterAsTheirSamplesDo)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = { 0.0f, -0.0f, 0.5f, -1.0e30f, 3.4e38f, 1.0e-40f, -1.0e-45f, inf, -inf, std::numeric_limits<float>::quiet_NaN() };
+    for (const float a : values)
+        for (const float b : values)
+        {
+            const StereoPair x = inputPair (a, b);
+            EXPECT_TRUE (sameBits (x.left(), inputSample (a))) << a;
+            EXPECT_TRUE (sameBits (x.right(), inputSample (b))) << b;
+        }
+}
+
+// A delay line's runs against its own sample-by-sample step: from a fresh line
+// (nothing live, glides running) into the steady state, with depth glides
+// restarted between runs (which the fast step takes on), and with modulation
 // values that put the read position anywhere, NaN and infinities included.
 TEST (ModelKernels, DelayLineRunsEqualTheSampleStep)
 {
-    for (const int stride : { 1, 2 })
+    for (const bool ring : { false, true })
     {
-        ModulatingDelayLine line, twin;
-        for (auto* d : { &line, &twin })
+        for (const int stride : { 1, 2 })
         {
-            d->setSampleRate (22050.0f);
-            d->setDelay (7.0f);
-            d->setDepth (10.0f);
-            d->update();
-        }
-        const int length = line.getBufferLength() * 2 + 3000;
-        const auto noiseIn = noise (length * stride, 1.0, 4);
-        const std::vector<double> input (noiseIn.begin(), noiseIn.end());
-        std::vector<float> lfo (static_cast<size_t> (length));
-        for (int i = 0; i < length; ++i)
-            lfo[static_cast<size_t> (i)] = static_cast<float> (0.5 + 0.5 * std::sin (0.001 * i));
-        // Past the first buffer length the line is steady; then odd values.
-        const int odd = line.getBufferLength() + 1500;
-        const float oddValues[] = { -1.0f, 2.0f, 1e9f, -1e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, 1.0f };
-        for (int k = 0; k < 8; ++k)
-            lfo[static_cast<size_t> (odd + 37 * k)] = oddValues[k];
-
-        std::vector<double> out (input.size(), 0.0);
-        std::optional<ModulatingDelayLine::Cursor> cursor (std::in_place, twin);
-        for (int start = 0; start < length; start += 64)
-        {
-            const int n = std::min (64, length - start);
-            cursor->processRun (input.data() + start * stride, lfo.data() + start, out.data() + start * stride, stride, n);
-            if (start == 64 * 100)
+            ModulatingDelayLine line, twin;
+            for (auto* d : { &line, &twin })
             {
-                // A depth glide restarted between two runs.
-                cursor->storeTo (twin);
-                twin.setDepth (3.0f);
-                twin.restartDepthRamp();
-                cursor.emplace (twin);
+                if (ring)
+                    d->setLongestDelay (17.0f);
+                d->setSampleRate (22050.0f);
+                d->setDelay (7.0f);
+                d->setDepth (10.0f);
+                d->update();
             }
-        }
-        cursor->storeTo (twin);
+            const int length = line.getBufferLength() * 2 + 3000;
+            const auto noiseIn = noise (length * stride, 1.0, 4);
+            const std::vector<double> input (noiseIn.begin(), noiseIn.end());
+            std::vector<float> lfo (static_cast<size_t> (length));
+            for (int i = 0; i < length; ++i)
+                lfo[static_cast<size_t> (i)] = static_cast<float> (0.5 + 0.5 * std::sin (0.001 * i));
+            // Past the first buffer length the line is steady; then odd values.
+            const int odd = line.getBufferLength() + 1500;
+            const float oddValues[] = { -1.0f, 2.0f, 1e9f, -1e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, 1.0f };
+            for (int k = 0; k < 8; ++k)
+                lfo[static_cast<size_t> (odd + 37 * k)] = oddValues[k];
+            // Depth glides restarted between runs: towards shallower, deeper
+            // and deeper than the ring holds (which the fast step must refuse).
+            const std::pair<int, float> restarts[] = { { 64 * 100, 3.0f }, { 64 * 400, 9.0f }, { 64 * 700, 60.0f }, { 64 * 800, 10.0f } };
 
-        // The same samples through the line's own step (with the same glide restart).
-        for (int i = 0; i < length; ++i)
-        {
-            if (i == 64 * 101)
+            std::vector<double> out (input.size(), 0.0);
+            for (int start = 0; start < length; start += 64)
             {
-                line.setDepth (3.0f);
-                line.restartDepthRamp();
+                for (const auto& [at, depth] : restarts)
+                    if (start == at)
+                    {
+                        twin.setDepth (depth);
+                        twin.restartDepthRamp();
+                    }
+                const int n = std::min (64, length - start);
+                DelayLineCursor cursor (twin);
+                cursor.processRun (input.data() + start * stride, lfo.data() + start, out.data() + start * stride, stride, n);
             }
-            double s = input[static_cast<size_t> (i * stride)];
-            line.processSample (s, lfo[static_cast<size_t> (i)]);
-            ASSERT_TRUE (sameBits (s, out[static_cast<size_t> (i * stride)])) << stride << " " << i;
+
+            for (int i = 0; i < length; ++i)
+            {
+                for (const auto& [at, depth] : restarts)
+                    if (i == at)
+                    {
+                        line.setDepth (depth);
+                        line.restartDepthRamp();
+                    }
+                double s = input[static_cast<size_t> (i * stride)];
+                line.processSample (s, lfo[static_cast<size_t> (i)]);
+                ASSERT_TRUE (sameBits (s, out[static_cast<size_t> (i * stride)])) << ring << " " << stride << " " << i;
+            }
+            EXPECT_EQ (twin.getWriteIndex(), line.getWriteIndex());
+            EXPECT_EQ (twin.depthCurrent, line.depthCurrent);
+            EXPECT_EQ (twin.delayCurrent, line.delayCurrent);
         }
-        EXPECT_EQ (twin.getWriteIndex(), line.getWriteIndex());
-        EXPECT_EQ (twin.depthCurrent, line.depthCurrent);
-        EXPECT_EQ (twin.delayCurrent, line.delayCurrent);
     }
 }

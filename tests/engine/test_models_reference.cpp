@@ -7,6 +7,8 @@
 
 #include "test_models_support.h"
 
+#include "LaneVariant.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -569,4 +571,91 @@ TYPED_TEST (ModelReferenceTest, StagedRenderEqualsThePlainChainBitForBit)
             }
         }
     }
+}
+
+namespace
+{
+// Sets every delay line's depth, as a model's own depth change does, but to
+// any value (beyond what the lines' rings hold, too).
+template <typename Base>
+struct WithDepth : Base
+{
+    void setLineDepth (float ms)
+    {
+        this->forEachDelayLine ([ms] (ModulatingDelayLine& line) {
+            line.setDepth (ms);
+            line.restartDepthRamp();
+        });
+    }
+};
+} // namespace
+
+// The delay lines' three steps in both builds of the render loops: the
+// general one (after a model update restarts the lines' writing, and while a
+// depth reaches beyond the lines' rings), the fast one through glides, and the
+// steady one, with their changes in the middle of blocks.
+TYPED_TEST (ModelReferenceTest, EveryDelayStepInEveryLaneBuildEqualsThePlainChain)
+{
+    using Reference = typename ReferenceOf<TypeParam>::type;
+    for (const LaneVariant variant : { LaneVariant::baseline, LaneVariant::avx })
+    {
+        if (! forceLaneVariant (variant))
+            continue;
+        for (const Path path : { Path::stereo, Path::mono })
+        {
+            for (const bool stereoOn : { false, true })
+            {
+                Settings s;
+                s.sampleRate = 32000.0f;
+                s.stereo = stereoOn;
+                s.depth = 0.8f;
+                auto model = std::make_unique<WithDepth<TypeParam>>();
+                auto reference = std::make_unique<WithDepth<Reference>>();
+                prepare (*model, s);
+                prepare (*reference, s);
+
+                const int length = static_cast<int> (1.6f * s.sampleRate);
+                std::vector<float> l = noise (length, 0.6, 21), r = noise (length, 0.6, 22);
+                std::vector<float> refL = l, refR = r;
+                unsigned seed = 7;
+                int block = 0;
+                for (int start = 0; start < length; ++block)
+                {
+                    seed = seed * 1103515245u + 12345u;
+                    const int n = std::min (1 + static_cast<int> ((seed >> 16) % 500u), length - start);
+                    switch (block)
+                    {
+                        case 6:
+                            model->update();
+                            reference->update();
+                            break;
+                        case 30:
+                            model->setLineDepth (60.0f);
+                            reference->setLineDepth (60.0f);
+                            break;
+                        case 45: change (*model, *reference, 3, 0.4f); break;
+                        default: break;
+                    }
+                    reference->followTempo();
+                    if (path == Path::stereo)
+                    {
+                        model->processStereo (l.data() + start, r.data() + start, n);
+                        reference->referenceStereo (refL.data() + start, refR.data() + start, n);
+                    }
+                    else
+                    {
+                        model->processMono (l.data() + start, n);
+                        reference->referenceMono (refL.data() + start, n);
+                    }
+                    start += n;
+                }
+                EXPECT_TRUE (sameBits (l, refL)) << (variant == LaneVariant::avx) << " " << (path == Path::stereo) << " " << stereoOn;
+                if (path == Path::stereo)
+                {
+                    EXPECT_TRUE (sameBits (r, refR)) << (variant == LaneVariant::avx) << " " << stereoOn;
+                }
+            }
+        }
+    }
+    chooseBestLaneVariant();
 }
