@@ -9,11 +9,15 @@ if(TONVALE_HAVE_FST)
     list(APPEND TONVALE_PLUGIN_FORMATS VST)
 endif()
 
+set(TONVALE_PRODUCT_NAME "TonvaleQR5172")
+set(TONVALE_PLUGIN_NAME "Tonvale QR5172")
+set(TONVALE_COMPANY_NAME "Morvel")
+
 juce_add_plugin(TonvaleQR5172
-    PRODUCT_NAME "TonvaleQR5172"
-    PLUGIN_NAME "Tonvale QR5172"
-    COMPANY_NAME "Morvel"
-    VERSION 1.1.0
+    PRODUCT_NAME "${TONVALE_PRODUCT_NAME}"
+    PLUGIN_NAME "${TONVALE_PLUGIN_NAME}"
+    COMPANY_NAME "${TONVALE_COMPANY_NAME}"
+    VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE MRV_
     PLUGIN_CODE Zpm7
     FORMATS ${TONVALE_PLUGIN_FORMATS}
@@ -43,6 +47,7 @@ target_link_libraries(TonvaleQR5172
         juce::juce_audio_utils
         juce::juce_gui_extra
         tonvale_juce_config
+        tonvale_image_libs
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_lto_flags
@@ -51,7 +56,66 @@ target_link_libraries(TonvaleQR5172
         # warnings off as at its compile.
         "$<$<CONFIG:Release>:-flto=auto;-w>")
 
+# What JUCE's own hosting is given to load the built VST3 module: the bundle,
+# except on Windows, where JUCE 7.0.5 opens only the DLL inside it.
+if(WIN32)
+    set(TONVALE_VST3_HOSTED_PATH "$<TARGET_FILE:TonvaleQR5172_VST3>")
+else()
+    set(TONVALE_VST3_HOSTED_PATH "$<GENEX_EVAL:$<TARGET_PROPERTY:TonvaleQR5172_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+endif()
+
 if(TARGET TonvaleQR5172_VST)
     # Hosts list the module by its file name: TonvaleQR5172.so, not libTonvaleQR5172.so.
     set_target_properties(TonvaleQR5172_VST PROPERTIES PREFIX "")
+endif()
+
+# A module shows a host only its entry points. Everything else (our classes,
+# JUCE's, the embedded images) is compiled with hidden visibility, and the
+# link keeps to the list of the module's format, so that a host process
+# holding two modules, or names of its own like ours, never binds one
+# module's calls to another's code.
+set(_tonvale_exports_VST3_Linux GetPluginFactory ModuleEntry ModuleExit)
+set(_tonvale_exports_VST3_Windows GetPluginFactory InitDll ExitDll)
+# Linux hosts look the 2.4 interface up as VSTPluginMain, older ones as main.
+set(_tonvale_exports_VST_Linux VSTPluginMain main)
+set(_tonvale_exports_VST_Windows VSTPluginMain)
+foreach(format IN LISTS TONVALE_PLUGIN_FORMATS)
+    set(module TonvaleQR5172_${format})
+    set(exports ${_tonvale_exports_${format}_${CMAKE_SYSTEM_NAME}})
+    set_property(TARGET ${module} PROPERTY TONVALE_EXPORTS "${exports}")
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        list(JOIN exports "; " _names)
+        set(map "${PROJECT_BINARY_DIR}/${module}.map")
+        file(WRITE "${map}.new" "{\n  global: ${_names};\n  local: *;\n};\n")
+        file(COPY_FILE "${map}.new" "${map}" ONLY_IF_DIFFERENT)
+        target_link_options(${module} PRIVATE "LINKER:--version-script=${map}")
+        set_property(TARGET ${module} APPEND PROPERTY LINK_DEPENDS "${map}")
+    elseif(WIN32)
+        # The client marks its entry points dllexport, which already stops
+        # MinGW's linker from exporting every global; this also keeps out
+        # any name a static library marks for export.
+        target_link_options(${module} PRIVATE "LINKER:--exclude-all-symbols" "$<$<CONFIG:Release>:-s>")
+    endif()
+endforeach()
+
+# Windows shows a DLL's name, maker and version from its version resource,
+# which JUCE's CMake gives only to applications.
+if(WIN32)
+    string(REPLACE "." "," TONVALE_VERSION_COMMAS "${PROJECT_VERSION}")
+    foreach(format IN LISTS TONVALE_PLUGIN_FORMATS)
+        set(module TonvaleQR5172_${format})
+        if(format STREQUAL "VST3")
+            set(TONVALE_MODULE_FILE "${TONVALE_PRODUCT_NAME}.vst3")
+            set(TONVALE_MODULE_DESCRIPTION "${TONVALE_PLUGIN_NAME} (VST3)")
+        else()
+            set(TONVALE_MODULE_FILE "${TONVALE_PRODUCT_NAME}.dll")
+            set(TONVALE_MODULE_DESCRIPTION "${TONVALE_PLUGIN_NAME} (VST 2.4 interface)")
+        endif()
+        set(rc "${PROJECT_BINARY_DIR}/${module}_version.rc")
+        configure_file("${PROJECT_SOURCE_DIR}/cmake/PluginVersion.rc.in" "${rc}" @ONLY)
+        # Compiled alone, without the module's long list of JUCE definitions,
+        # which the resource compiler's command line does not need.
+        add_library(${module}_version OBJECT "${rc}")
+        target_sources(${module} PRIVATE $<TARGET_OBJECTS:${module}_version>)
+    endforeach()
 endif()

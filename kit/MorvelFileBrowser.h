@@ -110,8 +110,9 @@ protected:
     // OK at full strength and enabled, or at alpha 0.5 and disabled.
     static void setButtonUsable (juce::Button* button, bool usable);
 
-private:
     juce::TextEditor* fileNameBox() const;
+
+private:
 
     // Draws the path box's text by pathBoxVisibleText; outlives fileBrowser.
     std::unique_ptr<juce::LookAndFeel> pathBoxLook;

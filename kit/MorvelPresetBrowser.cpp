@@ -173,6 +173,13 @@ MorvelPresetBrowser::Target MorvelPresetBrowser::resolveTarget() const
     if (chosen.getFullPathName().isEmpty() || chosen == folder)
         return { inPresetsTree (folder, presets) ? Target::noName : Target::outside, {} };
 
+    // A typed name that ends in a separator names a folder, not a preset.
+    // Judged on the text, since a file path loses a trailing '\\' on Windows
+    // and a trailing '/' everywhere.
+    if (const auto* box = fileNameBox())
+        if (box->getText().endsWithChar ('/') || box->getText().endsWithChar ('\\'))
+            return { Target::nameless, {} };
+
     // The menu writes what the stored form of the path names: resolve it the
     // same way here, so that the file judged is the file written.
     const auto stored = PresetPaths::toRelative (presetFileFor (chosen), presets);

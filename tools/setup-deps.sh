@@ -15,7 +15,7 @@ PKGS="build-essential cmake ninja-build pkg-config
       groff ghostscript ccache
       ardour
       libsimde-dev g++-aarch64-linux-gnu qemu-user-static
-      g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+      g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis dpkg-dev
       $*"
 missing=""
 for p in $PKGS; do

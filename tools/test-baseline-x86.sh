@@ -5,22 +5,37 @@
 # and everything else in the engine, runs on every x86-64, and the engine
 # picks the baseline there and renders the recorded hashes with it. The two
 # longest model-property suites are left out (they add no path the rest do not
-# run).
+# run). The tests are split into one shard a core (GoogleTest's sharding), each
+# its own emulated process.
 #   BUILD_DIR=...  the build folder (default build)
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
+JOBS="${JOBS:-$(nproc)}"
 PROGRAM="$BUILD_DIR/tests/engine/tests_engine"
 [ -x "$PROGRAM" ] || { echo "no $PROGRAM: build first" >&2; exit 1; }
-LOG="$(mktemp)"
-trap 'rm -f "$LOG"' EXIT
-qemu-x86_64-static -cpu Nehalem "$PROGRAM" --gtest_filter='-DimensionModel.*:EnsembleModel.*' >"$LOG" 2>&1 || {
-    cat "$LOG"
+LOGS="$(mktemp -d)"
+trap 'rm -rf "$LOGS"' EXIT
+pids=""
+shard=0
+while [ "$shard" -lt "$JOBS" ]; do
+    GTEST_TOTAL_SHARDS="$JOBS" GTEST_SHARD_INDEX="$shard" \
+        qemu-x86_64-static -cpu Nehalem "$PROGRAM" --gtest_filter='-DimensionModel.*:EnsembleModel.*' \
+        >"$LOGS/$shard" 2>&1 &
+    pids="$pids $!"
+    shard=$((shard + 1))
+done
+failed=0
+for pid in $pids; do
+    wait "$pid" || failed=1
+done
+if [ "$failed" != 0 ]; then
+    cat "$LOGS"/*
     exit 1
-}
-grep -E '^\[  (PASSED|FAILED)  \]|^\[==========\]' "$LOG"
+fi
+cat "$LOGS"/* | grep -E '^\[  (PASSED|FAILED)  \]|^\[==========\]'
 # The proof holds only if the emulated processor really has no AVX.
-grep -q "this processor runs only the baseline" "$LOG" || {
+cat "$LOGS"/* | grep -q "this processor runs only the baseline" || {
     echo "the emulated processor offered AVX: nothing was proven" >&2
     exit 1
 }

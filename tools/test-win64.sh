@@ -1,15 +1,53 @@
 #!/bin/sh
-# The engine and its test program cross-built for 64-bit Windows (Debian's
-# MinGW-w64, g++-mingw-w64-x86-64-posix) and run under Wine through CTest, all
-# test programs in one Wine session (tools/wine-run.sh). Among them, the model
-# hashes that must equal the table of every other platform.
-#   WIN64_BUILD_DIR=...  another build folder (default build-win64)
+# The whole tree cross-built for 64-bit Windows (Debian's MinGW-w64,
+# g++-mingw-w64-x86-64-posix) and its tests run under Wine through CTest, in
+# one Wine session with one X server (tools/wine-run.sh, tools/with-display.sh):
+# the engine (its model hashes must equal every other platform's), the
+# processor, the kit and editor, the hosted tests through both Windows
+# modules, their export tables, and the installer on a Wine of its own.
+# Tests that cannot mean anything under Wine are left out by name
+# (tools/wine-excluded-tests.txt, each with its reason).
+#   WIN64_BUILD_DIR=...   another build folder (default build-win64)
+#   LINUX_BUILD_DIR=...   the Linux build whose editor screenshot the Windows
+#                         editor is compared with (default build; skipped when
+#                         it has none)
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
 BUILD_DIR="${WIN64_BUILD_DIR:-build-win64}"
+LINUX_DIR="${LINUX_BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
+LIBS="$(JOBS="$JOBS" tools/windows-image-libs.sh | tail -n 1)"
+compare=""
+if [ -f "$LINUX_DIR/editor-hosted-screenshot.png" ]; then
+    compare="-DTONVALE_LINUX_BUILD_DIR=$(cd "$LINUX_DIR" && pwd)"
+else
+    echo "note: no Linux screenshot in $LINUX_DIR; the Windows editor is not compared with it" >&2
+fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" -DTONVALE_ENGINE_ONLY=ON
-cmake --build "$BUILD_DIR" -j "$JOBS" --target tests_engine
-tools/wine-run.sh --session ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+    -DTONVALE_BUILD_BENCH=OFF -DTONVALE_WINDOWS_IMAGE_LIBS="$LIBS" $compare
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+excluded="$(sed -n 's/^\([^#[:space:]][^[:space:]]*\).*/\1/p' tools/wine-excluded-tests.txt)"
+echo "Left out under Wine (tools/wine-excluded-tests.txt):"
+sed -n 's/^\([^#[:space:]][^[:space:]]*\)[[:space:]]*\(.*\)/  \1: \2/p' tools/wine-excluded-tests.txt
+# A parameterised test's CTest name goes on after a space with its parameter.
+pattern="^($(echo "$excluded" | sed 's/[][\.*^$()+?{}|]/\\&/g' | paste -sd '|'))( |\$)"
+# Every name left out must name a test, so that a renamed test is not left
+# out unseen.
+tools/with-display.sh tools/wine-run.sh --session sh -c '
+    listed="$(ctest --test-dir "$1" -N | sed -n "s/^ *Test *#[0-9]*: //p")"
+    for name in $2; do
+        printf "%s\n" "$listed" | awk -v n="$name" "\$0 == n || index(\$0, n \" \") == 1 { found = 1 } END { exit !found }" || {
+            echo "error: tools/wine-excluded-tests.txt names $name, which is no test" >&2
+            exit 1
+        }
+    done
+    exec ctest --test-dir "$1" --output-on-failure -j "$3" -E "$4" -LE installer $5' \
+    sh "$BUILD_DIR" "$excluded" "$JOBS" "$pattern" "${CTEST_ARGS:-}"
+# The installer's tests each start a Wine of their own (a fresh Windows), one
+# after the other once the session above has ended: a second Wine that starts
+# its desktop process ends the one of a Wine already running, whose every
+# later window then waits some 20 s for a desktop.
+tools/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j 1 -L installer ${CTEST_ARGS:-}

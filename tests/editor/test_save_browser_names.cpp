@@ -1,7 +1,7 @@
 // Names typed into the save browser of a real window, against a presets folder
-// that holds Warm.qlpt, Pads/Warm.qlpt, a link to a file outside the folder and
-// a folder Dir.qlpt. For every name: whether OK could be pressed, whether the
-// question came and what it said, what was written where (the whole tree and
+// that holds Warm.qlpt, Pads/Warm.qlpt, a folder Dir.qlpt and, for the row that
+// types its name, a link to a file outside the folder. For every name: whether
+// OK could be pressed, whether the question came and what it said, what was written where (the whole tree and
 // the outside file, compared before and after) and whether the browser closed.
 // No name may change a file without the question, unless it is a new file.
 
@@ -30,7 +30,8 @@ Tree treeOf (const juce::File& root)
     for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*",
                                               juce::File::FollowSymlinks::no))
     {
-        const auto rel = f.getRelativePathFrom (root);
+        // Written with '/' on every platform, as the table below is.
+        const auto rel = f.getRelativePathFrom (root).replace (juce::File::getSeparatorString(), "/");
         if (f.isSymbolicLink())
             tree[rel] = "link to " + f.getLinkedTarget().getFullPathName();
         else if (f.isDirectory())
@@ -69,6 +70,9 @@ struct Row
     bool toldNotSaved;                    // OK (enabled) wrote nothing and said so
     juce::StringArray changed;            // below the test's root, after every answer
     bool browserOpen;
+    // Link.qlpt in the presets folder links to the outside file (only this row:
+    // Windows, where such links cannot be made under Wine, runs the others).
+    bool linkOutside = false;
 };
 
 void PrintTo (const Row& row, std::ostream* os) { *os << row.what; }
@@ -89,7 +93,10 @@ protected:
         ASSERT_TRUE (presets.getChildFile ("Dir.qlpt").createDirectory().wasOk());
         outside = root.getChildFile ("outside.qlpt");
         ASSERT_TRUE (outside.replaceWithText ("not ours"));
-        ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("Link.qlpt"), false));
+        if (GetParam().linkOutside)
+        {
+            ASSERT_TRUE (outside.createSymbolicLink (presets.getChildFile ("Link.qlpt"), false));
+        }
 
         menu.setRootFolder (presets.getFullPathName());
         menu.setWildcard ("*.qlpt");
@@ -198,7 +205,7 @@ TEST_P (SaveBrowserNames, TypedNameAndOk)
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         // The program's preset is the file written, which holds this sound.
         const auto written = presets.getChildFile (processor.getCurrentPresetPath().replaceCharacter ('\\', '/'));
-        EXPECT_EQ (row.changed.joinIntoString ("\n"), presetsRel + written.getRelativePathFrom (presets));
+        EXPECT_EQ (row.changed.joinIntoString ("\n"), presetsRel + written.getRelativePathFrom (presets).replace (juce::File::getSeparatorString(), "/"));
         EXPECT_TRUE (written.loadFileAsString().contains ("<Value property=\"depth\" type=\"number\">0.70000</Value>"));
         EXPECT_EQ (menu.getText(), written.getFileNameWithoutExtension());
     }
@@ -211,8 +218,9 @@ INSTANTIATE_TEST_SUITE_P (
         Row { "backslash subfolder", "Pads\\Warm", true, "Pads\\Warm.qlpt", false, { presetsRel + "Pads/Warm.qlpt" }, false },
         Row { "backslash climbing back", "Pads\\..\\Warm", true, "Warm.qlpt", false, { presetsRel + "Warm.qlpt" }, false },
         Row { "ends in a separator", "x\\", false, std::nullopt, false, {}, true },
+        Row { "ends in a slash", "x/", false, std::nullopt, false, {}, true },
         Row { "a folder in the way", "Dir", false, std::nullopt, false, {}, true },
-        Row { "link to a file outside", "Link", false, std::nullopt, false, {}, true },
+        Row { "link to a file outside", "Link", false, std::nullopt, false, {}, true, true },
         Row { "backslash escape", "..\\..\\Escape", false, std::nullopt, false, {}, true },
         Row { "slash escape", "../Escape", false, std::nullopt, false, {}, true },
         Row { "250 characters", longName, true, std::nullopt, false, { presetsRel + longName + ".qlpt" }, false },

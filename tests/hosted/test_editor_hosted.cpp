@@ -9,19 +9,30 @@
 #include "ReviewPicture.h"
 #include "UniqueTempFolder.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
+#ifdef _WIN32
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+#else
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+ #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
+#include <iostream>
 
 namespace
 {
 // The module's editor writes its settings and copies factory presets under the
-// person's documents folder: point HOME at a folder of the test's own.
+// person's documents folder: point HOME at a folder of the test's own. Windows
+// finds that folder through the shell, not HOME; there the Wine runner's
+// private prefix (tools/wine-run.sh) keeps the person's own apart.
 class TemporaryHome
 {
 public:
+#ifndef _WIN32
     TemporaryHome()
     {
         if (const char* h = std::getenv ("HOME"))
@@ -36,6 +47,7 @@ public:
         else
             unsetenv ("HOME");
     }
+#endif
 
 private:
     UniqueTempFolder owned { "tonvale-hosted-home" };
@@ -45,6 +57,50 @@ public:
     const juce::File folder = owned.get();
 };
 
+#ifdef _WIN32
+// A screenshot of part of the screen, read from the desktop's device context.
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    juce::Image result;
+    HDC screen = GetDC (nullptr);
+    if (screen == nullptr)
+        return result;
+    HDC memory = CreateCompatibleDC (screen);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (info.bmiHeader);
+    info.bmiHeader.biWidth = area.getWidth();
+    info.bmiHeader.biHeight = -area.getHeight(); // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (memory != nullptr && bitmap != nullptr && bits != nullptr)
+    {
+        auto old = SelectObject (memory, bitmap);
+        if (BitBlt (memory, 0, 0, area.getWidth(), area.getHeight(), screen, area.getX(), area.getY(), SRCCOPY))
+        {
+            GdiFlush();
+            result = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+            juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+            const auto* pixels = static_cast<const juce::uint8*> (bits); // B, G, R, unused
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto* p = pixels + 4 * (y * area.getWidth() + x);
+                    out.setPixelColour (x, y, juce::Colour (p[2], p[1], p[0]));
+                }
+        }
+        SelectObject (memory, old);
+    }
+    if (bitmap != nullptr)
+        DeleteObject (bitmap);
+    if (memory != nullptr)
+        DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    return result;
+}
+#else
 // A screenshot of part of the X screen. JUCE loads libX11 at run time, so does this.
 juce::Image grabScreen (juce::Rectangle<int> area)
 {
@@ -91,6 +147,7 @@ juce::Image grabScreen (juce::Rectangle<int> area)
     dlclose (lib);
     return result;
 }
+#endif
 
 juce::Image loadResource (const char* name)
 {
@@ -175,6 +232,38 @@ TEST (EditorHosted, OpensWithEveryControlAtItsBounds)
     ASSERT_TRUE (shot.isValid());
 
     EXPECT_TRUE (writeReviewPicture (shot, juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-screenshot.png")));
+
+#if defined(_WIN32) && defined(TONVALE_LINUX_SCREENSHOT)
+    // The Windows editor, opened through the VST3 DLL, against the Linux
+    // editor's screenshot that the Linux run left: the same picture, except
+    // where text is drawn with each system's own fonts (the preset's name).
+    {
+        const auto linuxShot = juce::ImageFileFormat::loadFrom (juce::File (TONVALE_LINUX_SCREENSHOT));
+        ASSERT_TRUE (linuxShot.isValid()) << "no Linux screenshot at " << TONVALE_LINUX_SCREENSHOT << " (the Linux tests run first)";
+        ASSERT_EQ (linuxShot.getBounds(), shot.getBounds());
+        const juce::Rectangle<int> presetName (72, 3, 188, 26);
+        juce::Rectangle<int> differing;
+        int count = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+            {
+                const auto a = shot.getPixelAt (x, y), b = linuxShot.getPixelAt (x, y);
+                const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                          std::abs (a.getBlue() - b.getBlue()) });
+                if (d > 2 && ! presetName.contains (x, y))
+                {
+                    ++count;
+                    differing = differing.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : differing.getUnion ({ x, y, 1, 1 });
+                }
+            }
+        EXPECT_EQ (count, 0) << "pixels differing outside the preset name, within " << differing.toString();
+        EXPECT_LT (meanDifference (shot, linuxShot, shot.getBounds()), 0.1);
+        EXPECT_LT (meanDifference (shot, linuxShot, presetName), 3.0);
+        std::cout << "Windows and Linux editors: " << count << " pixels differ outside the preset name; mean difference "
+                  << meanDifference (shot, linuxShot, shot.getBounds()) << " overall, "
+                  << meanDifference (shot, linuxShot, presetName) << " in the preset name\n";
+    }
+#endif
 
     // Not blank: the picture varies, and away from the controls it is the background.
     {

@@ -1,5 +1,5 @@
 // The 2.4-interface module (built with FST) loaded the way a host loads it:
-// dlopen, VSTPluginMain and the dispatcher, through a small host of our own on
+// the library opened (dlopen, LoadLibrary), VSTPluginMain and the dispatcher, through a small host of our own on
 // FST's declarations. (JUCE's own hosting of that interface overruns its
 // speaker-arrangement buffers when built on FST's declarations, so it cannot
 // serve as the test's host.)
@@ -8,10 +8,10 @@
 #include <pluginterfaces/vst2.x/aeffect.h> // FST with the module's own speaker-arrangement layout
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -42,15 +42,16 @@ using PluginMain = AEffect* (*) (audioMasterCallback);
 // One loaded instance; the library stays open for the instance's lifetime.
 struct Vst2Instance
 {
-    void* library = nullptr;
+    juce::DynamicLibrary library;
+    bool opened = false;
     AEffect* effect = nullptr;
 
     Vst2Instance()
     {
-        library = dlopen (TONVALE_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
+        opened = library.open (TONVALE_VST2_PATH);
+        if (! opened)
             return;
-        if (auto main = (PluginMain) dlsym (library, "VSTPluginMain"))
+        if (auto main = (PluginMain) library.getFunction ("VSTPluginMain"))
             effect = main (hostCallback);
         if (effect != nullptr)
             dispatch (effOpen);
@@ -63,8 +64,7 @@ struct Vst2Instance
             dispatch (effMainsChanged, 0, 0);
             dispatch (effClose);
         }
-        if (library != nullptr)
-            dlclose (library);
+        library.close();
     }
 
     VstIntPtr dispatch (int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
@@ -93,7 +93,7 @@ struct Vst2Instance
         for (int i = 0; i < blockSize; ++i)
         {
             inL[i] = inR[i] = (float) (0.5 * std::sin (phase));
-            phase += 2.0 * M_PI * 440.0 / 48000.0;
+            phase += 2.0 * juce::MathConstants<double>::pi * 440.0 / 48000.0;
         }
         float* ins[] = { inL.data(), inR.data() };
         float* outs[] = { outL.data(), outR.data() };
@@ -110,7 +110,7 @@ struct Vst2Instance
 TEST (Vst2Module, DescribesItselfToTheHost)
 {
     Vst2Instance plugin;
-    ASSERT_NE (plugin.library, nullptr) << dlerror();
+    ASSERT_TRUE (plugin.opened) << "cannot open " << TONVALE_VST2_PATH;
     ASSERT_NE (plugin.effect, nullptr) << "VSTPluginMain is exported and returns an effect";
 
     const auto* e = plugin.effect;

@@ -96,7 +96,18 @@ TEST (Vst3Module, DescribesItselfToTheHost)
     // does) must get one stereo effect, not one mono instance per channel.
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 2);
+    // The bundle's layout: Windows hosts are given the DLL inside it.
+#ifdef _WIN32
+    const juce::File dll (modulePath());
+    EXPECT_TRUE (dll.existsAsFile());
+    EXPECT_EQ (dll.getFileName(), "TonvaleQR5172.vst3");
+    EXPECT_EQ (dll.getParentDirectory().getFileName(), "x86_64-win");
+    EXPECT_EQ (dll.getParentDirectory().getParentDirectory().getFileName(), "Contents");
+    EXPECT_TRUE (dll.getParentDirectory().getParentDirectory().getParentDirectory().isDirectory());
+    EXPECT_EQ (dll.getParentDirectory().getParentDirectory().getParentDirectory().getFileName(), "TonvaleQR5172.vst3");
+#else
     EXPECT_TRUE (juce::File (modulePath()).getChildFile ("Contents/x86_64-linux/TonvaleQR5172.so").existsAsFile());
+#endif
 }
 
 TEST (Vst3Module, ElevenParametersInIndexOrderWithTheirDefaults)

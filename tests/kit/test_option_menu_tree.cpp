@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include "SpecialFiles.h"
 
 using menutest::ScriptedPopup;
 using menutest::TempTree;
@@ -114,7 +114,9 @@ TEST_F (OptionMenuTree, WildcardSelectsFilesAndHiddenOnesCount)
     t.file ("p.qlpt");
     t.file (".hidden.qlpt");
     t.file (".Hidden Folder/h.qlpt");
-    t.file ("a\\b.qlpt"); // a name that a stored path could not tell from a folder
+#ifndef _WIN32
+    t.file ("a\\b.qlpt"); // a name that a stored path could not tell from a folder (Windows names have no '\\')
+#endif
 
     tree.setWildcard ("*.qlpt");
     EXPECT_EQ (press(), (juce::StringArray { "[.Hidden Folder]", "  h.qlpt #1", ".hidden.qlpt #2", "p.qlpt #3" }));
@@ -168,9 +170,18 @@ TEST_F (OptionMenuTree, SetCurrentFileTakesEitherSeparator)
         EXPECT_EQ (press(), (juce::StringArray { "[Sub]", "  x.qlpt #1 ticked", "y.qlpt #2" })) << path;
     }
 
-    // Not on disk (also a mere difference of letter case): the name the path
-    // gives, no tick, and stepping goes on from the item current before.
+    // Not on disk (also a mere difference of letter case, where file names
+    // keep it): the name the path gives, no tick, and stepping goes on from the
+    // item current before.
+#ifdef _WIN32
+    // Windows' file names ignore letter case: there it is the same file.
+    tree.setCurrentFile ("Sub\\X.qlpt");
+    EXPECT_EQ (tree.getCurrentId(), 1);
+    EXPECT_EQ (press(), (juce::StringArray { "[Sub]", "  x.qlpt #1 ticked", "y.qlpt #2" }));
+    for (auto path : { "Gone\\Lost.qlpt" })
+#else
     for (auto path : { "Gone\\Lost.qlpt", "Sub\\X.qlpt" })
+#endif
     {
         tree.setCurrentFile (path);
         EXPECT_EQ (tree.getCurrentId(), 1) << path;
@@ -307,7 +318,7 @@ TEST_F (OptionMenuTree, RelativePathsAreDecidedOnPathComponents)
     EXPECT_EQ (tree.getCurrentId(), 1); // not found, not ticked
 }
 
-TEST_F (OptionMenuTree, LinksDevicesAndDepthCannotTrapTheScan)
+TEST_F (OptionMenuTree, LinksAndDevicesCannotTrapTheScan)
 {
     t.file ("Sub/in.qlpt");
     t.file ("real.qlpt");
@@ -322,9 +333,23 @@ TEST_F (OptionMenuTree, LinksDevicesAndDepthCannotTrapTheScan)
     ASSERT_TRUE (outside.getChildFile ("out.qlpt").createSymbolicLink (t.root.getChildFile ("escape.qlpt"), true));
     // A link that loops through itself as a parent, and a FIFO.
     ASSERT_TRUE (t.root.getChildFile ("self/x.qlpt").createSymbolicLink (t.root.getChildFile ("self"), true));
-    ASSERT_EQ (::mkfifo (t.root.getChildFile ("pipe.qlpt").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (makeFifo (t.root.getChildFile ("pipe.qlpt")));
 
-    // Deep nesting: the folder at the depth bound is listed, one deeper is not.
+    tree.setWildcard ("*.qlpt");
+    tree.rescan();
+    const std::vector<juce::String> expected { "in", "alias", "real" };
+    EXPECT_EQ (itemNames(), expected);
+
+    // A stored path through the self-looping link resolves to nothing, and ends.
+    tree.setCurrentFile ("self\\x.qlpt");
+    EXPECT_EQ (tree.getText(), "x");
+    EXPECT_EQ (tree.getCurrentFile(), "self\\x.qlpt");
+}
+
+TEST_F (OptionMenuTree, DepthBoundsTheScan)
+{
+    t.file ("real.qlpt");
+    // The folder at the depth bound is listed, one deeper is not.
     juce::String deep;
     for (int i = 1; i <= MorvelOptionMenuTree::maxFolderDepth + 1; ++i)
     {
@@ -337,12 +362,6 @@ TEST_F (OptionMenuTree, LinksDevicesAndDepthCannotTrapTheScan)
     std::vector<juce::String> expected;
     for (int i = MorvelOptionMenuTree::maxFolderDepth; i >= 1; --i)
         expected.push_back ("f" + juce::String (i));
-    for (auto name : { "in", "alias", "real" })
-        expected.push_back (name);
+    expected.push_back ("real");
     EXPECT_EQ (itemNames(), expected);
-
-    // A stored path through the self-looping link resolves to nothing, and ends.
-    tree.setCurrentFile ("self\\x.qlpt");
-    EXPECT_EQ (tree.getText(), "x");
-    EXPECT_EQ (tree.getCurrentFile(), "self\\x.qlpt");
 }

@@ -96,7 +96,7 @@ TEST_F (PathBox, InADeepFolderTheBoxShowsTheCurrentFolder)
     ASSERT_GT (font.getStringWidthFloat (deep.getFullPathName()), (float) area.getWidth()) << "the path must be too long to fit";
 
     const auto shown = pathBoxVisibleText (box->getText(), font, (float) area.getWidth());
-    EXPECT_TRUE (shown.endsWith ("/Late Night Chorus")) << shown;
+    EXPECT_TRUE (shown.endsWith (juce::File::getSeparatorString() + "Late Night Chorus")) << shown;
     EXPECT_TRUE (shown.startsWith (ellipsis)) << shown;
 
     // What the box paints is that text: the same pixels as a plain label of

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "SpecialFiles.h"
+
 #include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
+#ifndef _WIN32
+ #include <sys/resource.h>
+#endif
 
 using menutest::TempTree;
 
@@ -89,7 +92,15 @@ struct PresetMenu : public ::testing::Test
 };
 
 // Lowers the file-size limit so that writes beyond it fail (as on a full disk),
-// for the length of a scope; works for every user, unlike permissions.
+// for the length of a scope; works for every user, unlike permissions. Windows
+// has no such limit: there the scope fails its test, which the Windows run
+// leaves out by name.
+#ifdef _WIN32
+struct FileSizeLimit
+{
+    explicit FileSizeLimit (long) { ADD_FAILURE() << "no file-size limit on Windows"; }
+};
+#else
 struct FileSizeLimit
 {
     rlimit old {};
@@ -109,6 +120,7 @@ struct FileSizeLimit
         std::signal (SIGXFSZ, oldHandler);
     }
 };
+#endif
 } // namespace
 
 TEST_F (PresetMenu, SavedPresetLoadsBackIntoAFreshProcessor)
@@ -332,7 +344,7 @@ TEST_F (PresetMenu, AProcessingInstructionInsideTheDocumentIsRefused)
     EXPECT_EQ (menu.loadPreset (&processor, "spaced.qlpt"), PatchLoadResult::loaded);
 }
 
-TEST_F (PresetMenu, OnlyRegularFilesInsideTheRootAndOfPresetSizeAreRead)
+TEST_F (PresetMenu, OnlyFilesInsideTheRootAndOfPresetSizeAreRead)
 {
     const auto defaults = valuesOf (processor);
 
@@ -347,19 +359,13 @@ TEST_F (PresetMenu, OnlyRegularFilesInsideTheRootAndOfPresetSizeAreRead)
     sibling.getParentDirectory().createDirectory();
     sibling.replaceWithText (presetText (other));
 
-    ASSERT_TRUE (outside.createSymbolicLink (t.root.getChildFile ("escape.qlpt"), true));
-    ASSERT_TRUE (outsideFolder.createSymbolicLink (t.root.getChildFile ("away"), true));
-    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (t.root.getChildFile ("zero.qlpt"), true));
-    ASSERT_EQ (::mkfifo (t.root.getChildFile ("pipe.qlpt").getFullPathName().toRawUTF8(), 0600), 0);
-
     // At the size limit a preset is read; one byte more and it is not.
     auto padded = presetText (other);
     padded += juce::String::repeatedString (" ", (int) (PresetPaths::maxPresetFileSize - (size_t) padded.getNumBytesAsUTF8()));
     t.file ("big.qlpt", padded + " ");
 
     for (auto path : { juce::String ("..\\outside\\x.qlpt"), juce::String ("../outside/x.qlpt"), outside.getFullPathName(),
-                       sibling.getFullPathName(), juce::String ("..\\TonvaleQR5172 Old\\x.qlpt"), juce::String ("escape.qlpt"),
-                       juce::String ("away\\x.qlpt"), juce::String ("zero.qlpt"), juce::String ("pipe.qlpt"),
+                       sibling.getFullPathName(), juce::String ("..\\TonvaleQR5172 Old\\x.qlpt"),
                        juce::String ("big.qlpt"), juce::String ("~\\x.qlpt") })
     {
         EXPECT_EQ (menu.loadPreset (&processor, path), PatchLoadResult::invalidPatch) << path;
@@ -369,6 +375,29 @@ TEST_F (PresetMenu, OnlyRegularFilesInsideTheRootAndOfPresetSizeAreRead)
     t.file ("big.qlpt", padded);
     EXPECT_EQ (menu.loadPreset (&processor, "big.qlpt"), PatchLoadResult::loaded);
     expectSameValues (valuesOf (processor), valuesOf (other));
+}
+
+TEST_F (PresetMenu, LinksLeadingOutAndDevicesAreNotRead)
+{
+    const auto defaults = valuesOf (processor);
+    const auto outsideFolder = t.base.getChildFile ("outside");
+    outsideFolder.createDirectory();
+    Processor other;
+    setDistinctValues (other);
+    const auto outside = outsideFolder.getChildFile ("x.qlpt");
+    outside.replaceWithText (presetText (other));
+
+    ASSERT_TRUE (outside.createSymbolicLink (t.root.getChildFile ("escape.qlpt"), true));
+    ASSERT_TRUE (outsideFolder.createSymbolicLink (t.root.getChildFile ("away"), true));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (t.root.getChildFile ("zero.qlpt"), true));
+    ASSERT_TRUE (makeFifo (t.root.getChildFile ("pipe.qlpt")));
+
+    for (auto path : { juce::String ("escape.qlpt"), juce::String ("away\\x.qlpt"), juce::String ("zero.qlpt"),
+                       juce::String ("pipe.qlpt") })
+    {
+        EXPECT_EQ (menu.loadPreset (&processor, path), PatchLoadResult::invalidPatch) << path;
+        expectSameValues (valuesOf (processor), defaults);
+    }
 }
 
 TEST_F (PresetMenu, ADocumentTypeNamingAnotherFileIsNotResolved)
@@ -405,24 +434,38 @@ TEST_F (PresetMenu, ADocumentTypeNamingAnotherFileIsNotResolved)
     EXPECT_EQ (menu.getText(), "internal");
 }
 
-TEST_F (PresetMenu, AFailedSaveChangesNothingAndSaysSo)
+// The state a failed save must leave: the menu still marked on its preset, the
+// existing preset as it was, and nothing new in the folder, not even an empty or
+// temporary file.
+struct FailedSaveCheck
 {
-    t.file ("Init.qlpt", presetText (processor));
-    const auto existing = distinctPreset ("Keep.qlpt");
-    const auto before = existing.loadFileAsString();
-    menu.setCurrentFile ("Init.qlpt");
-    menu.markModified();
+    PresetMenu& test;
+    juce::File existing;
+    juce::String before;
 
-    const auto unchanged = [&] (const char* what) {
-        EXPECT_EQ (menu.getCurrentFile(), "Init.qlpt") << what;
-        EXPECT_EQ (menu.getText(), "Init*") << what;
-        EXPECT_TRUE (menu.isMarked()) << what;
+    explicit FailedSaveCheck (PresetMenu& owner) : test (owner)
+    {
+        test.t.file ("Init.qlpt", presetText (test.processor));
+        existing = test.distinctPreset ("Keep.qlpt");
+        before = existing.loadFileAsString();
+        test.menu.setCurrentFile ("Init.qlpt");
+        test.menu.markModified();
+        test.t.file ("Sub", "a file where a folder would have to be");
+    }
+
+    void unchanged (const char* what) const
+    {
+        EXPECT_EQ (test.menu.getCurrentFile(), "Init.qlpt") << what;
+        EXPECT_EQ (test.menu.getText(), "Init*") << what;
+        EXPECT_TRUE (test.menu.isMarked()) << what;
         EXPECT_EQ (existing.loadFileAsString(), before) << what;
-        // Nothing new, not even an empty or temporary file.
-        EXPECT_EQ (filesIn (t.root), (juce::StringArray { "Init.qlpt", "Keep.qlpt", "Sub" })) << what;
-    };
-    t.file ("Sub", "a file where a folder would have to be");
+        EXPECT_EQ (test.filesIn (test.t.root), (juce::StringArray { "Init.qlpt", "Keep.qlpt", "Sub" })) << what;
+    }
+};
 
+TEST_F (PresetMenu, AShortWriteChangesNothingAndSaysSo)
+{
+    const FailedSaveCheck check (*this);
     {
         // A write that cannot complete (as on a full disk), over an existing
         // preset and as a new one.
@@ -430,7 +473,13 @@ TEST_F (PresetMenu, AFailedSaveChangesNothingAndSaysSo)
         EXPECT_FALSE (menu.savePreset (&processor, "Keep.qlpt"));
         EXPECT_FALSE (menu.savePreset (&processor, "New.qlpt"));
     }
-    unchanged ("short write");
+    check.unchanged ("short write");
+}
+
+TEST_F (PresetMenu, AFailedSaveChangesNothingAndSaysSo)
+{
+    const FailedSaveCheck check (*this);
+    const auto unchanged = [&] (const char* what) { check.unchanged (what); };
 
     const auto outsideTarget = t.base.getChildFile ("escaped.qlpt");
     for (auto path : { juce::String ("Sub/x.qlpt"), juce::String ("..\\escaped.qlpt"), outsideTarget.getFullPathName(),

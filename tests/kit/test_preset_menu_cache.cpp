@@ -172,7 +172,12 @@ TEST_F (PresetMenuCache, TheTickFollowsTheCurrentFileWithoutARebuild)
         { "A\\a2.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2 ticked", "r1.qlpt #3" }, 2 },
         { "A\\gone.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2", "r1.qlpt #3" }, 2 }, // not found: id kept, no tick
         { "A\\..\\r1.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2", "r1.qlpt #3 ticked" }, 3 },
+#ifdef _WIN32
+        // Windows' file names ignore letter case: there it is the same file.
+        { "A\\A1.qlpt", { "[A]", "  a1.qlpt #1 ticked", "  a2.qlpt #2", "r1.qlpt #3" }, 1 },
+#else
         { "A\\A1.qlpt", { "[A]", "  a1.qlpt #1", "  a2.qlpt #2", "r1.qlpt #3" }, 3 }, // letter case counts here
+#endif
     };
     for (const auto& s : steps)
     {
@@ -192,8 +197,8 @@ TEST_F (PresetMenuCache, ALinkIsLookedAtAgainEvenWhenItsFolderDidNotChange)
 {
     t.file ("Real/x.qlpt");
     const auto links = t.folder ("Links");
-    if (! t.root.getChildFile ("Real/x.qlpt").createSymbolicLink (links.getChildFile ("alias.qlpt"), true))
-        GTEST_SKIP() << "no symbolic links on this file system";
+    // (Left out by name where links cannot be made: tools/wine-excluded-tests.txt.)
+    ASSERT_TRUE (t.root.getChildFile ("Real/x.qlpt").createSymbolicLink (links.getChildFile ("alias.qlpt"), true));
 
     const OldPresetLibrary old (t.root);
     menu.setCurrentFile ("Links\\alias.qlpt");

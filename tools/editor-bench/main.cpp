@@ -11,7 +11,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <sys/resource.h>
+#ifdef _WIN32
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+#else
+ #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -20,11 +27,22 @@
 
 namespace
 {
+// User plus system CPU time of the whole process.
 double cpuSeconds()
 {
+#ifdef _WIN32
+    FILETIME created {}, exited {}, kernel {}, user {};
+    if (! GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    const auto seconds = [] (const FILETIME& t) { // 100 ns units
+        return (double) ((static_cast<unsigned long long> (t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+    };
+    return seconds (user) + seconds (kernel);
+#else
     rusage u {};
     getrusage (RUSAGE_SELF, &u);
     return (double) u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + (double) u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
+#endif
 }
 
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }

@@ -8,9 +8,11 @@
 #include "EditorPicture.h"
 #include "MakerFolders.h"
 #include "PluginProcessor.h"
+#include "UniqueTempFolder.h"
 
-#include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 
 int main (int argc, char** argv)
 {
@@ -28,14 +30,17 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("tonvale-manual-picture-XXXXXX").getFullPathName().toStdString();
-    if (::mkdtemp (pattern.data()) == nullptr)
+    std::unique_ptr<UniqueTempFolder> scratchFolder;
+    try
     {
-        std::cerr << "cannot make a temporary folder\n";
+        scratchFolder = std::make_unique<UniqueTempFolder> ("tonvale-manual-picture");
+    }
+    catch (const std::runtime_error& e)
+    {
+        std::cerr << e.what() << "\n";
         return 1;
     }
-    const juce::File scratch (pattern);
+    const juce::File scratch = scratchFolder->get();
     MakerFolders::overrideRootsForTesting (scratch.getChildFile ("user"), scratch.getChildFile ("common"));
     if (argc == 3
         && ! juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]).copyDirectoryTo (MakerFolders::factoryPresetsFolder()))
@@ -71,6 +76,5 @@ int main (int argc, char** argv)
     }
 
     MakerFolders::overrideRootsForTesting ({}, {});
-    scratch.deleteRecursively();
     return result;
 }

@@ -43,7 +43,13 @@ juce::File defaultPlugin()
     if (built.exists())
         return built;
 #endif
+#ifdef _WIN32
+    // Where the installer puts it: Common Files\VST3.
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("CommonProgramFiles", "C:\\Program Files\\Common Files"))
+        .getChildFile ("VST3").getChildFile ("TonvaleQR5172.vst3");
+#else
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/TonvaleQR5172.vst3");
+#endif
 }
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -126,10 +132,17 @@ bool valueFor (juce::AudioProcessorParameter& p, const juce::String& text, float
     return true;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& module, double rate, int block, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& given, double rate, int block, juce::String& error)
 {
-    // A ".so" file is the 2.4-interface module; anything else is taken as a VST3 bundle.
-    const bool isVst2 = module.hasFileExtension ("so");
+    // A ".so" or ".dll" file is the 2.4-interface module; anything else is
+    // taken as a VST3 bundle. JUCE's hosting on Windows opens the module inside
+    // a bundle, not the bundle's folder.
+    const bool isVst2 = given.hasFileExtension ("so;dll");
+    auto module = given;
+#ifdef _WIN32
+    if (! isVst2 && module.isDirectory())
+        module = module.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (module.getFileName());
+#endif
     const juce::String kind = isVst2 ? "2.4-interface" : "VST3";
     if (! module.exists())
     {

@@ -28,8 +28,13 @@ juce::String renderUsage()
            "Files:\n"
            "  --in FILE.wav        input (mono or stereo WAV); without it a test signal is generated\n"
            "  --out FILE.wav       output (stereo, 24-bit WAV); required\n"
-           "  --plugin PATH        the TonvaleQR5172.vst3 bundle (default: the one built with this tool,\n"
-           "                       then ~/.vst3/TonvaleQR5172.vst3)\n"
+           "  --plugin PATH        the TonvaleQR5172.vst3 bundle, or the 2.4-interface module (.so, .dll)\n"
+#ifdef _WIN32
+           "                       (default: the one built with this tool, then the VST3 folder of\n"
+           "                       Common Files)\n"
+#else
+           "                       (default: the one built with this tool, then ~/.vst3/TonvaleQR5172.vst3)\n"
+#endif
            "  --seconds S          length of the generated signal (default 8)\n"
            "  --sample-rate HZ     rate of the generated signal (default 48000)\n"
            "  --block N            block size handed to the plug-in (default 512)\n"
