@@ -76,31 +76,34 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         const int n = runLength (start, numSamples);
         float* const l = left + start;
         float* const r = right + start;
-        if constexpr (stereoVoices)
-        {
-            osc.ticks<2> (n, [&] (int i, const float* m) {
-                const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
-                modulation[i][0] = static_cast<float> (smooth.left());
-                modulation[i][1] = static_cast<float> (smooth.right());
-            });
-        }
-        else
-        {
-            osc.ticks<1> (n, [&] (int i, const float* m) {
-                modulation[i][0] = modulation[i][1] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
-            });
-        }
-
-        const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
-        for (int i = 0; i < n; ++i)
-        {
+        // The LFO's ticks and the input side share a loop: their recursions
+        // are independent, so each fills the time the other waits on.
+        const auto inputSide = [&] (int i) {
             StereoPair d = hpIn.highPass (inputPair (l[i], r[i]));
             pre.process (d);
             d.store (dryPath[i]);
             comp.process (d);
             aa.process (d);
             d.store (voices[i]);
+        };
+        if constexpr (stereoVoices)
+        {
+            osc.ticks<2> (n, [&] (int i, const float* m) {
+                const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
+                modulation[i][0] = static_cast<float> (smooth.left());
+                modulation[i][1] = static_cast<float> (smooth.right());
+                inputSide (i);
+            });
         }
+        else
+        {
+            osc.ticks<1> (n, [&] (int i, const float* m) {
+                modulation[i][0] = modulation[i][1] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
+                inputSide (i);
+            });
+        }
+
+        const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
         delayStereoPairs (mode, { &voiceL, &voiceR }, modulation, voices, n);
 
         for (int i = 0; i < n; ++i)

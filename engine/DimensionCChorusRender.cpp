@@ -53,16 +53,26 @@ struct StereoInputSide
 };
 
 // Each sample's two smoothed LFO outputs, in lanes: lane k of sample i takes
-// output order[k].
-template <int lanes>
-inline void modulationFor (LfoCursor& osc, OnePoleLanes<StereoPair>& smoother, float (&modulation)[renderRun][4], const int (&order)[lanes], int n)
+// output order[k]. alongside (i) runs in the same loop after each tick: work
+// of its own whose recursions fill the time the LFO's wait on, and the other
+// way round.
+template <int lanes, typename Alongside>
+inline void modulationFor (LfoCursor& osc, OnePoleLanes<StereoPair>& smoother, float (&modulation)[renderRun][4], const int (&order)[lanes], int n,
+                           Alongside&& alongside)
 {
     osc.ticks<2> (n, [&] (int i, const float* m) {
         const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
         const float smoothed[2] = { static_cast<float> (smooth.left()), static_cast<float> (smooth.right()) };
         for (int k = 0; k < lanes; ++k)
             modulation[i][k] = smoothed[order[k]];
+        alongside (i);
     });
+}
+
+template <int lanes>
+inline void modulationFor (LfoCursor& osc, OnePoleLanes<StereoPair>& smoother, float (&modulation)[renderRun][4], const int (&order)[lanes], int n)
+{
+    modulationFor (osc, smoother, modulation, order, n, [] (int) {});
 }
 } // namespace
 } // namespace TONVALE_LANES
@@ -106,14 +116,11 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
             const int n = runLength (start, numSamples);
             float* const l = left + start;
             float* const r = right + start;
-            modulationFor (osc, smoother, modulation, { 0, 1 }, n);
-
-            const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
             {
                 StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
-                for (int i = 0; i < n; ++i)
-                    input.process (l[i], r[i], dryPath[i]).store (voices[i]);
+                modulationFor (osc, smoother, modulation, { 0, 1 }, n, [&] (int i) { input.process (l[i], r[i], dryPath[i]).store (voices[i]); });
             }
+            const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
             delayStereoPairs (mode, { &voiceL, &voiceR }, modulation, voices, n);
 
             for (int i = 0; i < n; ++i)
@@ -142,14 +149,11 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
             const int n = runLength (start, numSamples);
             float* const l = left + start;
             float* const r = right + start;
-            modulationFor (osc, smoother, modulation, { 0, 0, 1, 1 }, n);
-
-            const DelayStep mode = DelayLineCursor::planRun ({ &leftA, &rightA, &leftB, &rightB }, modulation, n);
             {
                 StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
-                for (int i = 0; i < n; ++i)
-                    input.process (l[i], r[i], dryPath[i]).store (voices[i]);
+                modulationFor (osc, smoother, modulation, { 0, 0, 1, 1 }, n, [&] (int i) { input.process (l[i], r[i], dryPath[i]).store (voices[i]); });
             }
+            const DelayStep mode = DelayLineCursor::planRun ({ &leftA, &rightA, &leftB, &rightB }, modulation, n);
             delayStereoPairs (mode, { &leftA, &rightA, &leftB, &rightB }, modulation, voices, n);
 
             for (int i = 0; i < n; ++i)
