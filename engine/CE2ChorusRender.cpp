@@ -59,9 +59,7 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
     OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
     FilterLanes<1, StereoPair> pre (preEmphasisFilter);
     CompanderLanes<Compressor251, StereoPair> comp (compressor);
-    FilterLanes<4, StereoPair> aa (antiAliasingFilter);
     FilterLanes<1, StereoPair> de (deEmphasisFilter);
-    FilterLanes<4, StereoPair> rf (reconstructionFilter);
     CompanderLanes<Expander251, StereoPair> ex (expander);
     LfoCursor osc (lfo);
     OnePoleLanes<std::conditional_t<stereoVoices, StereoPair, double>> smoother (lfoSmoother);
@@ -78,12 +76,13 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         float* const r = right + start;
         // The LFO's ticks and the input side share a loop: their recursions
         // are independent, so each fills the time the other waits on.
+        FilterRunLanes<4, StereoPair> aa (antiAliasingFilter, n);
         const auto inputSide = [&] (int i) {
             StereoPair d = hpIn.highPass (inputPair (l[i], r[i]));
             pre.process (d);
             d.store (dryPath[i]);
             comp.process (d);
-            aa.process (d);
+            aa.process (d, i);
             d.store (voices[i]);
         };
         if constexpr (stereoVoices)
@@ -106,10 +105,11 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
         delayStereoPairs (mode, { &voiceL, &voiceR }, modulation, voices, n);
 
+        FilterRunLanes<4, StereoPair> rf (reconstructionFilter, n);
         for (int i = 0; i < n; ++i)
         {
             StereoPair v = softClipLanes (StereoPair::load (voices[i]));
-            rf.process (v);
+            rf.process (v, i);
             ex.process (v);
             writeFrame (mixToOutput (v, StereoPair::load (dryPath[i]), wet, dry, de, hpOut, level), l, r, i);
         }
@@ -121,7 +121,6 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
 {
     OnePoleLanes<double> hpOut (outputHighPass);
     FilterLanes<1, double> de (deEmphasisFilter);
-    FilterLanes<4, double> rf (reconstructionFilter);
     CompanderLanes<Expander251, double> ex (expander);
     LfoCursor osc (lfo);
     OnePoleLanes<double> smoother (lfoSmoother);
@@ -142,7 +141,7 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
             OnePoleLanes<double> hpIn (inputHighPass);
             FilterLanes<1, double> pre (preEmphasisFilter);
             CompanderLanes<Compressor251, double> comp (compressor);
-            FilterLanes<4, double> aa (antiAliasingFilter);
+            FilterRunLanes<4, double> aa (antiAliasingFilter, n);
             DelayRun<decltype (step)::value, 1> lines ({ &voiceLine }, n);
             for (int i = 0; i < n; ++i)
             {
@@ -150,15 +149,16 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
                 pre.process (d);
                 dryPath[i] = d;
                 comp.process (d);
-                aa.process (d);
+                aa.process (d, i);
                 voice[i] = lines.step ({ d }, modulation[i]);
             }
         });
 
+        FilterRunLanes<4, double> rf (reconstructionFilter, n);
         for (int i = 0; i < n; ++i)
         {
             double v = softClipLanes (voice[i]);
-            rf.process (v);
+            rf.process (v, i);
             ex.process (v);
             writeFrame (mixToOutput (v, dryPath[i], wet, dry, de, hpOut, level), s, i);
         }
