@@ -1200,6 +1200,26 @@ inline void withDelayStep (DelayStep mode, Loop&& loop)
         loop (DelayStepTag<DelayStep::general> {});
 }
 
+// The delay lines of a run that the one channel's samples in[i] enter, each
+// line the same sample (line k takes lane k of modulation[i]); line k's
+// output goes to lane k of voices[i].
+template <int count, int width>
+inline void delayMonoInput (DelayStep mode, DelayLineCursor* const (&lines)[count], const float (*modulation)[4], const double* in, double (*voices)[width],
+                            int n)
+{
+    static_assert (count >= 2 && count <= width, "one lane per line");
+    withDelayStep (mode, [&] (auto step) {
+        DelayRun<decltype (step)::value, count> run (lines, n);
+        for (int i = 0; i < n; ++i)
+        {
+            double x[count];
+            for (int k = 0; k < count; ++k)
+                x[k] = in[i];
+            run.step (x, modulation[i]).store (voices[i]);
+        }
+    });
+}
+
 // The delay lines of a run that the stereo pair in the first two lanes of
 // each voices[i] enters, left into the even lines and right into the odd ones
 // (line k takes lane k of modulation[i]); their outputs replace voices[i],

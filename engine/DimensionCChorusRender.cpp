@@ -182,31 +182,34 @@ void DimensionCChorus::renderMonoIn (float* samples, int numSamples)
     SmoothGain wet (wetVolume), crossGain (crossVolume), dry (dryVolume), level (levelVolume);
 
     alignas (16) float modulation[renderRun][4] = {};
-    double dryPath[renderRun];
+    double dryPath[renderRun], voiceInput[renderRun];
     alignas (16) double voices[renderRun][2];
     for (int start = 0; start < numSamples; start += renderRun)
     {
         const int n = runLength (start, numSamples);
         float* const s = samples + start;
-        modulationFor (osc, smoother, modulation, { 0, 1 }, n);
-
-        const DelayStep mode = DelayLineCursor::planRun ({ &voiceA, &voiceB }, modulation, n);
-        withDelayStep (mode, [&] (auto step) {
+        {
+            // The LFO's ticks and the input side share a loop: their
+            // recursions are independent, so each fills the time the other
+            // waits on.
             OnePoleLanes<double> hpIn (inputHighPass);
             FilterRunLanes<2, double> pre (preEmphasisFilter, n);
             CompanderLanes<Compressor251, double> comp (compressor);
             FilterRunLanes<4, double> aa (antiAliasingFilter, n);
-            DelayRun<decltype (step)::value, 2> lines ({ &voiceA, &voiceB }, n);
-            for (int i = 0; i < n; ++i)
-            {
+            osc.ticks<2> (n, [&] (int i, const float* m) {
+                const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
+                modulation[i][0] = static_cast<float> (smooth.left());
+                modulation[i][1] = static_cast<float> (smooth.right());
                 double d = hpIn.highPass (inputSample (s[i]));
                 pre.process (d, i);
                 dryPath[i] = d;
                 comp.process (d);
                 aa.process (d, i);
-                lines.step ({ d, d }, modulation[i]).store (voices[i]);
-            }
-        });
+                voiceInput[i] = d;
+            });
+        }
+        const DelayStep mode = DelayLineCursor::planRun ({ &voiceA, &voiceB }, modulation, n);
+        delayMonoInput (mode, { &voiceA, &voiceB }, modulation, voiceInput, voices, n);
 
         FilterRunLanes<4, StereoPair> rf (reconstructionFilter1, n);
         FilterRunLanes<2, double> cross (crossFilter, n);
