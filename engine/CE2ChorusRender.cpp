@@ -36,9 +36,10 @@ using namespace TONVALE_LANES;
 // which tell the delay lines which step the run may take (BlockSteps.h); then
 // the chain up to and through the delay lines; then, from the voices on, the
 // reconstruction filter, the expander and the output stage. The stereo paths
-// run the two channels side by side, and the input side in a loop of its own
+// run the two channels side by side, and the input side in the LFO's loop
 // ahead of the delay lines; in mono the delay line's step fills the time the
-// input side's recursions wait on. (Which stages share a loop is what ran
+// input side's recursions wait on. The filters of order 2 and more run on
+// copies of one run (FilterRunLanes). (Which stages share a loop is what ran
 // fastest: a loop whose state outgrows the registers waits on memory.)
 
 template <typename LaneBuild>

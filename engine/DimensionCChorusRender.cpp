@@ -78,9 +78,10 @@ using namespace TONVALE_LANES;
 // voices side by side in lanes through their reconstruction filters and
 // expanders, the cross filter and the output stage. The stereo paths run the
 // two channels side by side, and the input side in a loop of its own ahead of
-// the delay lines; in mono the delay lines' steps fill the time the input
-// side's recursions wait on. (Which stages share a loop is what ran fastest: a
-// loop whose state outgrows the registers waits on memory.)
+// the delay lines; in mono the input side shares the LFO's loop, and the delay
+// lines run in one of their own. The filters of order 2 and more run on copies
+// of one run (FilterRunLanes). (Which stages share a loop is what ran fastest:
+// a loop whose state outgrows the registers waits on memory.)
 template <typename LaneBuild>
 void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples)
 {

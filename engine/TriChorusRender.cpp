@@ -44,7 +44,7 @@ using namespace TONVALE_LANES;
 // up to and through the delay lines, whose steps fill the time the input
 // side's recursions wait on; then, from the voices on, the voices side by side
 // in lanes through their reconstruction filters and expanders, and the output
-// stage.
+// stage. The filters run on copies of one run (FilterRunLanes).
 
 template <typename LaneBuild>
 void TriChorus::renderStereoIn (float* left, float* right, int numSamples)
