@@ -64,30 +64,38 @@ inline T onePoleStep (C b0, C a1, T x, T& state)
     return y;
 }
 
-// One sample of direct form I of order N. xs and ys hold the last N inputs and
-// outputs at 1..N. The order of the sums is fixed (newest input term last,
-// oldest output term first) so that results do not depend on the compiler.
-template <int N, typename C, typename T>
-inline T directFormStep (const C* a, const C* b, T x, T* xs, T* ys)
+// One output of direct form I of order N from the newest input x and the
+// inputs and outputs k = 1..N samples back (xBack (k), yBack (k)). The order of
+// the sums is fixed (newest input term last, oldest output term first) so that
+// results do not depend on the compiler.
+template <int N, typename C, typename T, typename XBack, typename YBack>
+inline T directFormOutput (const C* a, const C* b, T x, XBack&& xBack, YBack&& yBack)
 {
     T acc;
     if constexpr (N == 1)
     {
-        acc = b[1] * xs[1] + b[0] * x;
+        acc = b[1] * xBack (1) + b[0] * x;
     }
     else
     {
-        acc = b[N] * xs[N] + b[N - 1] * xs[N - 1];
+        acc = b[N] * xBack (N) + b[N - 1] * xBack (N - 1);
         for (int k = N - 2; k >= 1; --k)
-            acc += b[k] * xs[k];
+            acc += b[k] * xBack (k);
         acc += b[0] * x;
     }
     for (int k = N; k >= 1; --k)
-        acc -= a[k] * ys[k];
+        acc -= a[k] * yBack (k);
 
     // Denormal guard: anything below about 7.5e-37 comes out as exactly 0.
-    const T y = (acc - 1e-20) + 1e-20;
+    return (acc - 1e-20) + 1e-20;
+}
 
+// One sample of direct form I of order N. xs and ys hold the last N inputs and
+// outputs at 1..N.
+template <int N, typename C, typename T>
+inline T directFormStep (const C* a, const C* b, T x, T* xs, T* ys)
+{
+    const T y = directFormOutput<N> (a, b, x, [xs] (int k) { return xs[k]; }, [ys] (int k) { return ys[k]; });
     for (int k = N; k >= 2; --k)
     {
         xs[k] = xs[k - 1];
@@ -397,6 +405,66 @@ private:
     LaneSet<Block, T> set;
     T a[N + 1], b[N + 1];
     T xs[N + 1], ys[N + 1];
+};
+
+// A filter's working copy for one run of a render loop: the run's inputs and
+// outputs stay where each sample put them instead of moving along the state
+// every sample, and only the newest output is carried from sample to sample.
+// Where a loop runs several filters, the shifting copy's state outgrows the
+// registers and each shift becomes a load and a store; here the older terms
+// are plain loads, and the recursion's own term never waits on memory. It
+// computes exactly what FilterLanes does, for samples 0 to n - 1 of the run in
+// turn (n given at construction), and writes the state back after them.
+template <int N, typename T>
+class FilterRunLanes : WorkingCopy
+{
+public:
+    using Block = SZBaseOrder<N>;
+
+    FilterRunLanes (LaneSet<Block, T> lanes, int samples) : set (lanes), n (samples)
+    {
+        for (int k = 0; k <= N; ++k)
+        {
+            a[k] = set.gather ([k] (Block& f, Channel) { return f.a[k]; });
+            b[k] = set.gather ([k] (Block& f, Channel) { return f.b[k]; });
+        }
+        for (int k = 1; k <= N; ++k)
+        {
+            inputs[N - k] = set.gather ([k] (Block& f, Channel c) { return (c == Channel::left ? f.xL : f.xR)[k]; });
+            outputs[N - k] = set.gather ([k] (Block& f, Channel c) { return (c == Channel::left ? f.yL : f.yR)[k]; });
+        }
+        newest = outputs[N - 1];
+    }
+    FilterRunLanes (Block& filter, int samples) : FilterRunLanes (LaneSet<Block, T> (filter), samples) {}
+    ~FilterRunLanes()
+    {
+        for (int k = 1; k <= N; ++k)
+        {
+            set.scatter (inputs[n + N - k], [k] (Block& f, Channel c, double v) { (c == Channel::left ? f.xL : f.xR)[k] = v; });
+            set.scatter (outputs[n + N - k], [k] (Block& f, Channel c, double v) { (c == Channel::left ? f.yL : f.yR)[k] = v; });
+        }
+    }
+
+    // Sample i of the run.
+    void process (T& v, int i)
+    {
+        // Entry i + N - k holds the sample k back.
+        const T* const x = inputs + i + N;
+        const T* const y = outputs + i + N;
+        const T out = directFormOutput<N> (
+            a, b, v, [x] (int k) { return x[-k]; }, [this, y] (int k) { return k == 1 ? newest : y[-k]; });
+        inputs[i + N] = v;
+        outputs[i + N] = out;
+        newest = out;
+        v = out;
+    }
+
+private:
+    LaneSet<Block, T> set;
+    const int n;
+    T a[N + 1], b[N + 1];
+    T inputs[renderRun + N], outputs[renderRun + N];
+    T newest;
 };
 
 template <typename Compander, typename T>
@@ -1130,6 +1198,26 @@ inline void withDelayStep (DelayStep mode, Loop&& loop)
         loop (DelayStepTag<DelayStep::gliding> {});
     else
         loop (DelayStepTag<DelayStep::general> {});
+}
+
+// The delay lines of a run that the one channel's samples in[i] enter, each
+// line the same sample (line k takes lane k of modulation[i]); line k's
+// output goes to lane k of voices[i].
+template <int count, int width>
+inline void delayMonoInput (DelayStep mode, DelayLineCursor* const (&lines)[count], const float (*modulation)[4], const double* in, double (*voices)[width],
+                            int n)
+{
+    static_assert (count >= 2 && count <= width, "one lane per line");
+    withDelayStep (mode, [&] (auto step) {
+        DelayRun<decltype (step)::value, count> run (lines, n);
+        for (int i = 0; i < n; ++i)
+        {
+            double x[count];
+            for (int k = 0; k < count; ++k)
+                x[k] = in[i];
+            run.step (x, modulation[i]).store (voices[i]);
+        }
+    });
 }
 
 // The delay lines of a run that the stereo pair in the first two lanes of

@@ -36,9 +36,10 @@ using namespace TONVALE_LANES;
 // which tell the delay lines which step the run may take (BlockSteps.h); then
 // the chain up to and through the delay lines; then, from the voices on, the
 // reconstruction filter, the expander and the output stage. The stereo paths
-// run the two channels side by side, and the input side in a loop of its own
+// run the two channels side by side, and the input side in the LFO's loop
 // ahead of the delay lines; in mono the delay line's step fills the time the
-// input side's recursions wait on. (Which stages share a loop is what ran
+// input side's recursions wait on. The filters of order 2 and more run on
+// copies of one run (FilterRunLanes). (Which stages share a loop is what ran
 // fastest: a loop whose state outgrows the registers waits on memory.)
 
 template <typename LaneBuild>
@@ -59,9 +60,7 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
     OnePoleLanes<StereoPair> hpIn (inputHighPass), hpOut (outputHighPass);
     FilterLanes<1, StereoPair> pre (preEmphasisFilter);
     CompanderLanes<Compressor251, StereoPair> comp (compressor);
-    FilterLanes<4, StereoPair> aa (antiAliasingFilter);
     FilterLanes<1, StereoPair> de (deEmphasisFilter);
-    FilterLanes<4, StereoPair> rf (reconstructionFilter);
     CompanderLanes<Expander251, StereoPair> ex (expander);
     LfoCursor osc (lfo);
     OnePoleLanes<std::conditional_t<stereoVoices, StereoPair, double>> smoother (lfoSmoother);
@@ -76,37 +75,42 @@ void CE2Chorus::renderStereoVoices (float* left, float* right, int numSamples)
         const int n = runLength (start, numSamples);
         float* const l = left + start;
         float* const r = right + start;
+        // The LFO's ticks and the input side share a loop: their recursions
+        // are independent, so each fills the time the other waits on.
+        FilterRunLanes<4, StereoPair> aa (antiAliasingFilter, n);
+        const auto inputSide = [&] (int i) {
+            StereoPair d = hpIn.highPass (inputPair (l[i], r[i]));
+            pre.process (d);
+            d.store (dryPath[i]);
+            comp.process (d);
+            aa.process (d, i);
+            d.store (voices[i]);
+        };
         if constexpr (stereoVoices)
         {
             osc.ticks<2> (n, [&] (int i, const float* m) {
                 const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
                 modulation[i][0] = static_cast<float> (smooth.left());
                 modulation[i][1] = static_cast<float> (smooth.right());
+                inputSide (i);
             });
         }
         else
         {
             osc.ticks<1> (n, [&] (int i, const float* m) {
                 modulation[i][0] = modulation[i][1] = static_cast<float> (smoother.lowPass (static_cast<double> (m[0])));
+                inputSide (i);
             });
         }
 
         const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
-        for (int i = 0; i < n; ++i)
-        {
-            StereoPair d = hpIn.highPass (inputPair (l[i], r[i]));
-            pre.process (d);
-            d.store (dryPath[i]);
-            comp.process (d);
-            aa.process (d);
-            d.store (voices[i]);
-        }
         delayStereoPairs (mode, { &voiceL, &voiceR }, modulation, voices, n);
 
+        FilterRunLanes<4, StereoPair> rf (reconstructionFilter, n);
         for (int i = 0; i < n; ++i)
         {
             StereoPair v = softClipLanes (StereoPair::load (voices[i]));
-            rf.process (v);
+            rf.process (v, i);
             ex.process (v);
             writeFrame (mixToOutput (v, StereoPair::load (dryPath[i]), wet, dry, de, hpOut, level), l, r, i);
         }
@@ -118,7 +122,6 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
 {
     OnePoleLanes<double> hpOut (outputHighPass);
     FilterLanes<1, double> de (deEmphasisFilter);
-    FilterLanes<4, double> rf (reconstructionFilter);
     CompanderLanes<Expander251, double> ex (expander);
     LfoCursor osc (lfo);
     OnePoleLanes<double> smoother (lfoSmoother);
@@ -139,7 +142,7 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
             OnePoleLanes<double> hpIn (inputHighPass);
             FilterLanes<1, double> pre (preEmphasisFilter);
             CompanderLanes<Compressor251, double> comp (compressor);
-            FilterLanes<4, double> aa (antiAliasingFilter);
+            FilterRunLanes<4, double> aa (antiAliasingFilter, n);
             DelayRun<decltype (step)::value, 1> lines ({ &voiceLine }, n);
             for (int i = 0; i < n; ++i)
             {
@@ -147,15 +150,16 @@ void CE2Chorus::renderMonoIn (float* samples, int numSamples)
                 pre.process (d);
                 dryPath[i] = d;
                 comp.process (d);
-                aa.process (d);
+                aa.process (d, i);
                 voice[i] = lines.step ({ d }, modulation[i]);
             }
         });
 
+        FilterRunLanes<4, double> rf (reconstructionFilter, n);
         for (int i = 0; i < n; ++i)
         {
             double v = softClipLanes (voice[i]);
-            rf.process (v);
+            rf.process (v, i);
             ex.process (v);
             writeFrame (mixToOutput (v, dryPath[i], wet, dry, de, hpOut, level), s, i);
         }

@@ -27,27 +27,28 @@ inline Sample mixToOutput (Sample w, Sample c, Sample d, SmoothGain& wet, Smooth
     return y * outputGain;
 }
 
-// The chain up to the delay lines, on both channels side by side: the dry
-// pair, and the pair entering the voices.
+// The chain up to the delay lines over a run of n samples, on both channels
+// side by side: the dry pair, and the pair entering the voices.
 struct StereoInputSide
 {
     OnePoleLanes<StereoPair> hpIn;
-    FilterLanes<2, StereoPair> pre;
+    FilterRunLanes<2, StereoPair> pre;
     CompanderLanes<Compressor251, StereoPair> comp;
-    FilterLanes<4, StereoPair> aa;
+    FilterRunLanes<4, StereoPair> aa;
 
-    StereoInputSide (OnePole& inputHighPass, SZBaseOrder<2>& preEmphasis, Compressor251& compressor, SZBaseOrder<4>& antiAliasing)
-        : hpIn (inputHighPass), pre (preEmphasis), comp (compressor), aa (antiAliasing)
+    StereoInputSide (OnePole& inputHighPass, SZBaseOrder<2>& preEmphasis, Compressor251& compressor, SZBaseOrder<4>& antiAliasing, int n)
+        : hpIn (inputHighPass), pre (preEmphasis, n), comp (compressor), aa (antiAliasing, n)
     {
     }
 
-    StereoPair process (float left, float right, double* dryPath)
+    // Sample i of the run.
+    StereoPair process (float left, float right, double* dryPath, int i)
     {
         StereoPair d = hpIn.highPass (inputPair (left, right));
-        pre.process (d);
+        pre.process (d, i);
         d.store (dryPath);
         comp.process (d);
-        aa.process (d);
+        aa.process (d, i);
         return d;
     }
 };
@@ -77,14 +78,14 @@ using namespace TONVALE_LANES;
 // voices side by side in lanes through their reconstruction filters and
 // expanders, the cross filter and the output stage. The stereo paths run the
 // two channels side by side, and the input side in a loop of its own ahead of
-// the delay lines; in mono the delay lines' steps fill the time the input
-// side's recursions wait on. (Which stages share a loop is what ran fastest: a
-// loop whose state outgrows the registers waits on memory.)
+// the delay lines; in mono the input side shares the LFO's loop, and the delay
+// lines run in one of their own. The filters of order 2 and more run on copies
+// of one run (FilterRunLanes). (Which stages share a loop is what ran fastest:
+// a loop whose state outgrows the registers waits on memory.)
 template <typename LaneBuild>
 void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples)
 {
     OnePoleLanes<StereoPair> hpOut (outputHighPass);
-    FilterLanes<2, StereoPair> cross (crossFilter);
     FilterLanes<1, StereoPair> de (deEmphasisFilter);
     LfoCursor osc (lfo);
     OnePoleLanes<StereoPair> smoother (lfoSmoother);
@@ -99,7 +100,6 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
         // One voice per channel (the right one on the mirrored LFO output); each
         // channel receives the other channel's cross voice.
         DelayLineCursor voiceL (delayLine1), voiceR (delayLine4);
-        FilterLanes<4, StereoPair> rf (reconstructionFilter1);
         CompanderLanes<Expander251, StereoPair> ex (expander1);
         for (int start = 0; start < numSamples; start += renderRun)
         {
@@ -110,19 +110,21 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
 
             const DelayStep mode = DelayLineCursor::planRun ({ &voiceL, &voiceR }, modulation, n);
             {
-                StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
+                StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter, n);
                 for (int i = 0; i < n; ++i)
-                    input.process (l[i], r[i], dryPath[i]).store (voices[i]);
+                    input.process (l[i], r[i], dryPath[i], i).store (voices[i]);
             }
             delayStereoPairs (mode, { &voiceL, &voiceR }, modulation, voices, n);
 
+            FilterRunLanes<4, StereoPair> rf (reconstructionFilter1, n);
+            FilterRunLanes<2, StereoPair> cross (crossFilter, n);
             for (int i = 0; i < n; ++i)
             {
                 StereoPair w = softClipLanes (StereoPair::load (voices[i]));
-                rf.process (w);
+                rf.process (w, i);
                 ex.process (w);
                 StereoPair c = -w;
-                cross.process (c);
+                cross.process (c, i);
                 writeFrame (mixToOutput (w, c.swapped(), StereoPair::load (dryPath[i]), wet, crossGain, dry, de, hpOut, level), l, r, i);
             }
         }
@@ -134,8 +136,6 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
         // run through the two states of reconstructionFilter1 and expander1,
         // the right ones through those of reconstructionFilter2 and expander2.
         DelayLineCursor leftA (delayLine1), rightA (delayLine2), leftB (delayLine3), rightB (delayLine4);
-        FilterLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter2), rightOf (reconstructionFilter1),
-                                   rightOf (reconstructionFilter2) });
         CompanderLanes<Expander251, Quad> ex ({ leftOf (expander1), leftOf (expander2), rightOf (expander1), rightOf (expander2) });
         for (int start = 0; start < numSamples; start += renderRun)
         {
@@ -146,19 +146,23 @@ void DimensionCChorus::renderStereoIn (float* left, float* right, int numSamples
 
             const DelayStep mode = DelayLineCursor::planRun ({ &leftA, &rightA, &leftB, &rightB }, modulation, n);
             {
-                StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter);
+                StereoInputSide input (inputHighPass, preEmphasisFilter, compressor, antiAliasingFilter, n);
                 for (int i = 0; i < n; ++i)
-                    input.process (l[i], r[i], dryPath[i]).store (voices[i]);
+                    input.process (l[i], r[i], dryPath[i], i).store (voices[i]);
             }
             delayStereoPairs (mode, { &leftA, &rightA, &leftB, &rightB }, modulation, voices, n);
 
+            FilterRunLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter2), rightOf (reconstructionFilter1),
+                                          rightOf (reconstructionFilter2) },
+                                        n);
+            FilterRunLanes<2, StereoPair> cross (crossFilter, n);
             for (int i = 0; i < n; ++i)
             {
                 Quad v = softClipLanes (Quad::load (voices[i]));
-                rf.process (v);
+                rf.process (v, i);
                 ex.process (v);
                 StereoPair c = -v.high();
-                cross.process (c);
+                cross.process (c, i);
                 writeFrame (mixToOutput (v.low(), c, StereoPair::load (dryPath[i]), wet, crossGain, dry, de, hpOut, level), l, r, i);
             }
         }
@@ -171,49 +175,52 @@ template <typename LaneBuild>
 void DimensionCChorus::renderMonoIn (float* samples, int numSamples)
 {
     OnePoleLanes<double> hpOut (outputHighPass);
-    FilterLanes<2, double> cross (crossFilter);
     FilterLanes<1, double> de (deEmphasisFilter);
     LfoCursor osc (lfo);
     OnePoleLanes<StereoPair> smoother (lfoSmoother);
     DelayLineCursor voiceA (delayLine1), voiceB (delayLine3);
-    FilterLanes<4, StereoPair> rf (reconstructionFilter1);
     CompanderLanes<Expander251, StereoPair> ex (expander1);
     SmoothGain wet (wetVolume), crossGain (crossVolume), dry (dryVolume), level (levelVolume);
 
     alignas (16) float modulation[renderRun][4] = {};
-    double dryPath[renderRun];
+    double dryPath[renderRun], voiceInput[renderRun];
     alignas (16) double voices[renderRun][2];
     for (int start = 0; start < numSamples; start += renderRun)
     {
         const int n = runLength (start, numSamples);
         float* const s = samples + start;
-        modulationFor (osc, smoother, modulation, { 0, 1 }, n);
-
-        const DelayStep mode = DelayLineCursor::planRun ({ &voiceA, &voiceB }, modulation, n);
-        withDelayStep (mode, [&] (auto step) {
+        {
+            // The LFO's ticks and the input side share a loop: their
+            // recursions are independent, so each fills the time the other
+            // waits on.
             OnePoleLanes<double> hpIn (inputHighPass);
-            FilterLanes<2, double> pre (preEmphasisFilter);
+            FilterRunLanes<2, double> pre (preEmphasisFilter, n);
             CompanderLanes<Compressor251, double> comp (compressor);
-            FilterLanes<4, double> aa (antiAliasingFilter);
-            DelayRun<decltype (step)::value, 2> lines ({ &voiceA, &voiceB }, n);
-            for (int i = 0; i < n; ++i)
-            {
+            FilterRunLanes<4, double> aa (antiAliasingFilter, n);
+            osc.ticks<2> (n, [&] (int i, const float* m) {
+                const StereoPair smooth = smoother.lowPass (StereoPair::of (static_cast<double> (m[0]), static_cast<double> (m[1])));
+                modulation[i][0] = static_cast<float> (smooth.left());
+                modulation[i][1] = static_cast<float> (smooth.right());
                 double d = hpIn.highPass (inputSample (s[i]));
-                pre.process (d);
+                pre.process (d, i);
                 dryPath[i] = d;
                 comp.process (d);
-                aa.process (d);
-                lines.step ({ d, d }, modulation[i]).store (voices[i]);
-            }
-        });
+                aa.process (d, i);
+                voiceInput[i] = d;
+            });
+        }
+        const DelayStep mode = DelayLineCursor::planRun ({ &voiceA, &voiceB }, modulation, n);
+        delayMonoInput (mode, { &voiceA, &voiceB }, modulation, voiceInput, voices, n);
 
+        FilterRunLanes<4, StereoPair> rf (reconstructionFilter1, n);
+        FilterRunLanes<2, double> cross (crossFilter, n);
         for (int i = 0; i < n; ++i)
         {
             StereoPair v = softClipLanes (StereoPair::load (voices[i]));
-            rf.process (v);
+            rf.process (v, i);
             ex.process (v);
             double c = -v.right();
-            cross.process (c);
+            cross.process (c, i);
             writeFrame (mixToOutput (v.left(), c, dryPath[i], wet, crossGain, dry, de, hpOut, level), s, i);
         }
     }

@@ -44,7 +44,7 @@ using namespace TONVALE_LANES;
 // up to and through the delay lines, whose steps fill the time the input
 // side's recursions wait on; then, from the voices on, the voices side by side
 // in lanes through their reconstruction filters and expanders, and the output
-// stage.
+// stage. The filters run on copies of one run (FilterRunLanes).
 
 template <typename LaneBuild>
 void TriChorus::renderStereoIn (float* left, float* right, int numSamples)
@@ -64,7 +64,6 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
     OnePoleLanes<StereoPair> hpOut (outputHighPass);
     LfoCursor osc (lfo);
     DelayLineCursor voiceL (delayLine1), voiceC (delayLine2), voiceR (delayLine3);
-    FilterLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter3), leftOf (reconstructionFilter2), unusedLane });
     CompanderLanes<Expander251, Quad> ex ({ leftOf (expander1), leftOf (expander3), leftOf (expander2), unusedLane });
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
@@ -81,22 +80,23 @@ void TriChorus::renderStereoVoicesCentred (float* left, float* right, int numSam
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<StereoPair> hpIn (inputHighPass);
             CompanderLanes<Compressor251, StereoPair> comp (compressor);
-            FilterLanes<4, StereoPair> aa (antiAliasingFilter);
+            FilterRunLanes<4, StereoPair> aa (antiAliasingFilter, n);
             DelayRun<decltype (step)::value, 3> lines ({ &voiceL, &voiceR, &voiceC }, n);
             for (int i = 0; i < n; ++i)
             {
                 StereoPair v = hpIn.highPass (inputPair (l[i], r[i]));
                 comp.process (v);
-                aa.process (v);
+                aa.process (v, i);
                 const double centre = (v.right() + v.left()) * 0.5;
                 lines.step ({ v.left(), v.right(), centre }, modulation[i]).store (voices[i]);
             }
         });
 
+        FilterRunLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter3), leftOf (reconstructionFilter2), unusedLane }, n);
         for (int i = 0; i < n; ++i)
         {
             Quad v = softClipLanes (Quad::load (voices[i]));
-            rf.process (v);
+            rf.process (v, i);
             ex.process (v);
             const StereoPair c = StereoPair::lefts (v.high(), v.high());
             const StereoPair x = inputPair (l[i], r[i]);
@@ -115,9 +115,6 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
     LfoCursor osc (lfo);
     DelayLineCursor leftA (delayLine1), leftB (delayLine2), leftC (delayLine3);
     DelayLineCursor rightA (delayLine4), rightB (delayLine5), rightC (delayLine6);
-    FilterLanes<4, Quad> rfAB ({ leftOf (reconstructionFilter1), rightOf (reconstructionFilter1), leftOf (reconstructionFilter2),
-                                 rightOf (reconstructionFilter2) });
-    FilterLanes<4, StereoPair> rfC (reconstructionFilter3);
     CompanderLanes<Expander251, Quad> exAB ({ leftOf (expander1), rightOf (expander1), leftOf (expander2), rightOf (expander2) });
     CompanderLanes<Expander251, StereoPair> exC (expander3);
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
@@ -142,26 +139,30 @@ void TriChorus::renderStereoVoicesSeparate (float* left, float* right, int numSa
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<StereoPair> hpIn (inputHighPass);
             CompanderLanes<Compressor251, StereoPair> comp (compressor);
-            FilterLanes<4, StereoPair> aa (antiAliasingFilter);
+            FilterRunLanes<4, StereoPair> aa (antiAliasingFilter, n);
             DelayRun<decltype (step)::value, 4> linesAB ({ &leftA, &rightA, &leftB, &rightB }, n);
             DelayRun<decltype (step)::value, 2> linesC ({ &leftC, &rightC }, n);
             for (int i = 0; i < n; ++i)
             {
                 StereoPair v = hpIn.highPass (inputPair (l[i], r[i]));
                 comp.process (v);
-                aa.process (v);
+                aa.process (v, i);
                 const double vl = v.left(), vr = v.right();
                 linesAB.step ({ vl, vr, vl, vr }, modulationAB[i]).store (voicesAB[i]);
                 linesC.step ({ vl, vr }, modulationC[i]).store (voicesC[i]);
             }
         });
 
+        FilterRunLanes<4, Quad> rfAB ({ leftOf (reconstructionFilter1), rightOf (reconstructionFilter1), leftOf (reconstructionFilter2),
+                                        rightOf (reconstructionFilter2) },
+                                      n);
+        FilterRunLanes<4, StereoPair> rfC (reconstructionFilter3, n);
         for (int i = 0; i < n; ++i)
         {
             Quad ab = softClipLanes (Quad::load (voicesAB[i]));
             StereoPair c = softClipLanes (StereoPair::load (voicesC[i]));
-            rfAB.process (ab);
-            rfC.process (c);
+            rfAB.process (ab, i);
+            rfC.process (c, i);
             exAB.process (ab);
             exC.process (c);
             const StereoPair x = inputPair (l[i], r[i]);
@@ -178,7 +179,6 @@ void TriChorus::renderMonoIn (float* samples, int numSamples)
     OnePoleLanes<double> hpOut (outputHighPass);
     LfoCursor osc (lfo);
     DelayLineCursor voiceA (delayLine1), voiceB (delayLine2), voiceC (delayLine3);
-    FilterLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter2), leftOf (reconstructionFilter3), unusedLane });
     CompanderLanes<Expander251, Quad> ex ({ leftOf (expander1), leftOf (expander2), leftOf (expander3), unusedLane });
     SmoothGain wet (wetVolume), dry (dryVolume), level (levelVolume);
 
@@ -194,21 +194,22 @@ void TriChorus::renderMonoIn (float* samples, int numSamples)
         withDelayStep (mode, [&] (auto step) {
             OnePoleLanes<double> hpIn (inputHighPass);
             CompanderLanes<Compressor251, double> comp (compressor);
-            FilterLanes<4, double> aa (antiAliasingFilter);
+            FilterRunLanes<4, double> aa (antiAliasingFilter, n);
             DelayRun<decltype (step)::value, 3> lines ({ &voiceA, &voiceB, &voiceC }, n);
             for (int i = 0; i < n; ++i)
             {
                 double v = hpIn.highPass (inputSample (s[i]));
                 comp.process (v);
-                aa.process (v);
+                aa.process (v, i);
                 lines.step ({ v, v, v }, modulation[i]).store (voices[i]);
             }
         });
 
+        FilterRunLanes<4, Quad> rf ({ leftOf (reconstructionFilter1), leftOf (reconstructionFilter2), leftOf (reconstructionFilter3), unusedLane }, n);
         for (int i = 0; i < n; ++i)
         {
             Quad v = softClipLanes (Quad::load (voices[i]));
-            rf.process (v);
+            rf.process (v, i);
             ex.process (v);
             const StereoPair ab = v.low();
             const double y = (ab.right() + ab.left()) + v.high().left();

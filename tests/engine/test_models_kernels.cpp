@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -114,13 +115,14 @@ struct SideBySide
             setup (*b);
     }
 
-    template <typename Copy>
-    Copy makeCopy()
+    // The copy's constructor arguments after the lanes (a run copy's length).
+    template <typename Copy, typename... Args>
+    Copy makeCopy (Args... args)
     {
         if constexpr (lanesOf<T> == 2)
-            return Copy (twins[0]);
+            return Copy (twins[0], args...);
         else
-            return Copy ({ leftOf (twins[0]), rightOf (twins[0]), leftOf (twins[1]), rightOf (twins[1]) });
+            return Copy ({ leftOf (twins[0]), rightOf (twins[0]), leftOf (twins[1]), rightOf (twins[1]) }, args...);
     }
 
     // input (sample, lane) for n samples; the copy's process (T&) against the blocks.
@@ -130,18 +132,42 @@ struct SideBySide
         {
             Copy copy = makeCopy<Copy>();
             for (int i = 0; i < n; ++i)
-            {
-                double in[4], expected[4];
-                for (int k = 0; k < lanesOf<T>; ++k)
-                    in[k] = expected[k] = input (i, k);
-                T v = lanesFrom<T> (in);
-                copy.process (v);
-                for (int b = 0; b < lanesOf<T> / 2; ++b)
-                    blocks[b].processStereo (expected[2 * b], expected[2 * b + 1]);
-                for (int k = 0; k < lanesOf<T>; ++k)
-                    ASSERT_TRUE (sameBits (laneOf (v, k), expected[k])) << "sample " << i << " lane " << k;
-            }
+                stepAndCompare (i, input, [&] (T& v) { copy.process (v); });
         }
+        expectWrittenBack();
+    }
+
+    // The same through a copy of each run (process (T&, sample of the run)),
+    // runs of the given lengths one after the other.
+    template <typename Copy, typename Input>
+    void runInRuns (std::initializer_list<int> lengths, Input&& input)
+    {
+        int i = 0;
+        for (const int n : lengths)
+        {
+            Copy copy = makeCopy<Copy> (n);
+            for (int j = 0; j < n; ++j, ++i)
+                stepAndCompare (i, input, [&] (T& v) { copy.process (v, j); });
+        }
+        expectWrittenBack();
+    }
+
+    template <typename Input, typename Process>
+    void stepAndCompare (int i, Input& input, Process&& process)
+    {
+        double in[4], expected[4];
+        for (int k = 0; k < lanesOf<T>; ++k)
+            in[k] = expected[k] = input (i, k);
+        T v = lanesFrom<T> (in);
+        process (v);
+        for (int b = 0; b < lanesOf<T> / 2; ++b)
+            blocks[b].processStereo (expected[2 * b], expected[2 * b + 1]);
+        for (int k = 0; k < lanesOf<T>; ++k)
+            ASSERT_TRUE (sameBits (laneOf (v, k), expected[k])) << "sample " << i << " lane " << k;
+    }
+
+    void expectWrittenBack()
+    {
         for (int b = 0; b < lanesOf<T> / 2; ++b)
             for (int i = 0; i < 50; ++i)
             {
@@ -171,6 +197,13 @@ TYPED_TEST (LaneKernelTest, FiltersSideBySideEqualTheBlocks)
     SideBySide<CE2PreEmphasisFilter, T> (design).template run<FilterLanes<1, T>> (600, signal);
     SideBySide<DimensionCrossFilter, T> (design).template run<FilterLanes<2, T>> (600, signal);
     SideBySide<TriReconstructionFilter, T> (design).template run<FilterLanes<4, T>> (600, signal);
+
+    // Copies of one run each, in runs of every length up to the longest, runs
+    // shorter than the filter's order among them (their write-back holds state
+    // from before the run).
+    const auto runs = { 1, 2, 3, 128, 5, 1, 127, 4, 128, 2, 100 };
+    SideBySide<DimensionCrossFilter, T> (design).template runInRuns<FilterRunLanes<2, T>> (runs, signal);
+    SideBySide<TriReconstructionFilter, T> (design).template runInRuns<FilterRunLanes<4, T>> (runs, signal);
 }
 
 TYPED_TEST (LaneKernelTest, CompandersSideBySideEqualTheBlocks)
