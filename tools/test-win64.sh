@@ -34,6 +34,10 @@ echo "Left out under Wine (tools/wine-excluded-tests.txt):"
 sed -n 's/^\([^#[:space:]][^[:space:]]*\)[[:space:]]*\(.*\)/  \1: \2/p' tools/wine-excluded-tests.txt
 # A parameterised test's CTest name goes on after a space with its parameter.
 pattern="^($(echo "$excluded" | sed 's/[][\.*^$()+?{}|]/\\&/g' | paste -sd '|'))( |\$)"
+# Now and then, with many programs starting at once, a Wine process ends
+# within a few milliseconds, before the program prints anything (seen about
+# once in a thousand starts at 8 jobs, never alone): a test that fails is run once
+# more, and CTest's log shows both runs.
 # Every name left out must name a test, so that a renamed test is not left
 # out unseen.
 tools/with-display.sh tools/wine-run.sh --session sh -c '
@@ -44,7 +48,7 @@ tools/with-display.sh tools/wine-run.sh --session sh -c '
             exit 1
         }
     done
-    exec ctest --test-dir "$1" --output-on-failure -j "$3" -E "$4" -LE installer $5' \
+    exec ctest --test-dir "$1" --output-on-failure -j "$3" -E "$4" -LE installer --repeat until-pass:2 $5' \
     sh "$BUILD_DIR" "$excluded" "$JOBS" "$pattern" "${CTEST_ARGS:-}"
 # The installer's tests each start a Wine of their own (a fresh Windows), one
 # after the other once the session above has ended: a second Wine that starts
