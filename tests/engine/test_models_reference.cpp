@@ -491,6 +491,25 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
+
+// One block, samples start to start + n, through the model and through the
+// plain chain, on the path under test.
+template <typename Model, typename Reference>
+void renderBoth (Model& model, Reference& reference, Path path, std::vector<float>& l, std::vector<float>& r,
+                 std::vector<float>& refL, std::vector<float>& refR, int start, int n)
+{
+    reference.followTempo();
+    if (path == Path::stereo)
+    {
+        model.processStereo (l.data() + start, r.data() + start, n);
+        reference.referenceStereo (refL.data() + start, refR.data() + start, n);
+    }
+    else
+    {
+        model.processMono (l.data() + start, n);
+        reference.referenceMono (refL.data() + start, n);
+    }
+}
 } // namespace
 
 TYPED_TEST (ModelReferenceTest, StagedRenderEqualsThePlainChainBitForBit)
@@ -550,17 +569,7 @@ TYPED_TEST (ModelReferenceTest, StagedRenderEqualsThePlainChainBitForBit)
                         case 40: change (*model, *reference, 6, stereoOn ? 1.0f : 0.0f); break;
                         default: break;
                     }
-                    reference->followTempo();
-                    if (path == Path::stereo)
-                    {
-                        model->processStereo (l.data() + start, r.data() + start, n);
-                        reference->referenceStereo (refL.data() + start, refR.data() + start, n);
-                    }
-                    else
-                    {
-                        model->processMono (l.data() + start, n);
-                        reference->referenceMono (refL.data() + start, n);
-                    }
+                    renderBoth (*model, *reference, path, l, r, refL, refR, start, n);
                     start += n;
                 }
                 EXPECT_TRUE (sameBits (l, refL)) << fs << " " << (path == Path::stereo) << " " << stereoOn;
@@ -636,17 +645,7 @@ TYPED_TEST (ModelReferenceTest, EveryDelayStepInEveryLaneBuildEqualsThePlainChai
                         case 45: change (*model, *reference, 3, 0.4f); break;
                         default: break;
                     }
-                    reference->followTempo();
-                    if (path == Path::stereo)
-                    {
-                        model->processStereo (l.data() + start, r.data() + start, n);
-                        reference->referenceStereo (refL.data() + start, refR.data() + start, n);
-                    }
-                    else
-                    {
-                        model->processMono (l.data() + start, n);
-                        reference->referenceMono (refL.data() + start, n);
-                    }
+                    renderBoth (*model, *reference, path, l, r, refL, refR, start, n);
                     start += n;
                 }
                 EXPECT_TRUE (sameBits (l, refL)) << (variant == LaneVariant::avx) << " " << (path == Path::stereo) << " " << stereoOn;
