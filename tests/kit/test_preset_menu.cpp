@@ -81,6 +81,16 @@ struct PresetMenu : public ::testing::Test
         return t.file (relative, presetText (other));
     }
 
+    // A preset of other's values in a folder beside the root, outside it.
+    juce::File outsidePreset (Processor& other)
+    {
+        const auto folder = t.base.getChildFile ("outside");
+        folder.createDirectory();
+        const auto file = folder.getChildFile ("x.qlpt");
+        file.replaceWithText (presetText (other));
+        return file;
+    }
+
     juce::StringArray filesIn (const juce::File& folder) const
     {
         juce::StringArray names;
@@ -349,12 +359,9 @@ TEST_F (PresetMenu, OnlyFilesInsideTheRootAndOfPresetSizeAreRead)
     const auto defaults = valuesOf (processor);
 
     // Presets that would change every value, were they read.
-    const auto outsideFolder = t.base.getChildFile ("outside");
-    outsideFolder.createDirectory();
     Processor other;
     setDistinctValues (other);
-    const auto outside = outsideFolder.getChildFile ("x.qlpt");
-    outside.replaceWithText (presetText (other));
+    const auto outside = outsidePreset (other);
     const auto sibling = t.base.getChildFile ("TonvaleQR5172 Old/x.qlpt");
     sibling.getParentDirectory().createDirectory();
     sibling.replaceWithText (presetText (other));
@@ -380,15 +387,12 @@ TEST_F (PresetMenu, OnlyFilesInsideTheRootAndOfPresetSizeAreRead)
 TEST_F (PresetMenu, LinksLeadingOutAndDevicesAreNotRead)
 {
     const auto defaults = valuesOf (processor);
-    const auto outsideFolder = t.base.getChildFile ("outside");
-    outsideFolder.createDirectory();
     Processor other;
     setDistinctValues (other);
-    const auto outside = outsideFolder.getChildFile ("x.qlpt");
-    outside.replaceWithText (presetText (other));
+    const auto outside = outsidePreset (other);
 
     ASSERT_TRUE (outside.createSymbolicLink (t.root.getChildFile ("escape.qlpt"), true));
-    ASSERT_TRUE (outsideFolder.createSymbolicLink (t.root.getChildFile ("away"), true));
+    ASSERT_TRUE (outside.getParentDirectory().createSymbolicLink (t.root.getChildFile ("away"), true));
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (t.root.getChildFile ("zero.qlpt"), true));
     ASSERT_TRUE (makeFifo (t.root.getChildFile ("pipe.qlpt")));
 
