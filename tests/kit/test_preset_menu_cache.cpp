@@ -4,13 +4,17 @@
 #include "MorvelPresetMenu.h"
 #include "PluginProcessor.h"
 #include "OldPresetLibrary.h"
+#include "PresetPaths.h"
 #include "test_option_menu_tree_support.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+using menutest::putTimesBack;
+using menutest::rewriteInPlace;
 using menutest::TempTree;
+using menutest::timesOf;
 
 namespace
 {
@@ -30,15 +34,6 @@ int itemsIn (const juce::StringArray& shown)
     for (const auto& line : shown)
         n += line.contains (" #") ? 1 : 0;
     return n;
-}
-
-// Writes over the start of a file, leaving its size, its folder and its file id as they were.
-void rewriteInPlace (const juce::File& file, const juce::String& text)
-{
-    juce::FileOutputStream out (file);
-    out.setPosition (0);
-    out.truncate();
-    out.writeText (text, false, false, nullptr);
 }
 
 juce::String presetText (Processor& p)
@@ -94,31 +89,86 @@ TEST_F (PresetMenuCache, EveryChangeOfTheTreeShowsAtTheNextPopup)
           { "[A]", "  [a1.qlpt] disabled", "[B]", "  [Deep]", "    b1.qlpt #1", "r1.qlpt #2 ticked" } },
         { "a file that does not match", [] (const TempTree& t) { t.file ("B/Deep/notes.txt"); },
           { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" } },
+        // Tools that keep times (touch -r, cp -a, rsync -a, tar x) put a
+        // folder's modification time back; only its change time tells.
+        { "a preset added, the folder's times put back", [] (const TempTree& t) {
+             const auto deep = t.root.getChildFile ("B/Deep");
+             const auto before = timesOf (deep);
+             t.file ("B/Deep/b2.qlpt");
+             ASSERT_TRUE (putTimesBack (deep, before));
+         },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "    b2.qlpt #3", "r1.qlpt #4 ticked" } },
+        { "a preset renamed, the folder's times put back", [] (const TempTree& t) {
+             const auto a = t.root.getChildFile ("A");
+             const auto before = timesOf (a);
+             ASSERT_TRUE (a.getChildFile ("a1.qlpt").moveFileTo (a.getChildFile ("z9.qlpt")));
+             ASSERT_TRUE (putTimesBack (a, before));
+         },
+          { "[A]", "  z9.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" } },
+        { "a preset removed, the folder's times put back", [] (const TempTree& t) {
+             const auto deep = t.root.getChildFile ("B/Deep");
+             const auto before = timesOf (deep);
+             ASSERT_TRUE (deep.getChildFile ("b1.qlpt").deleteFile());
+             ASSERT_TRUE (putTimesBack (deep, before));
+         },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep] disabled", "r1.qlpt #2 ticked" } },
+        { "a folder copied in with its times (cp -a), the parent's times put back", [] (const TempTree& t) {
+             const auto a = t.root.getChildFile ("A");
+             const auto before = timesOf (a);
+             const auto copied = a.getChildFile ("New");
+             ASSERT_TRUE (copied.createDirectory());
+             ASSERT_TRUE (t.root.getChildFile ("r1.qlpt").copyFileTo (copied.getChildFile ("n1.qlpt")));
+             ASSERT_TRUE (putTimesBack (copied.getChildFile ("n1.qlpt"), timesOf (t.root.getChildFile ("r1.qlpt"))));
+             ASSERT_TRUE (putTimesBack (copied, before));
+             ASSERT_TRUE (putTimesBack (a, before));
+         },
+          { "[A]", "  [New]", "    n1.qlpt #1", "  a1.qlpt #2", "[B]", "  [Deep]", "    b1.qlpt #3", "r1.qlpt #4 ticked" } },
+        { "a preset added by rsync (a temporary file renamed), the folder's times put back", [] (const TempTree& t) {
+             const auto b1 = t.root.getChildFile ("B/Deep/b1.qlpt");
+             ASSERT_TRUE (menutest::replaceLikeRsync (b1.getSiblingFile ("b2.qlpt"), "x", timesOf (b1)));
+         },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "    b2.qlpt #3", "r1.qlpt #4 ticked" } },
     };
 
+    // The next look comes while the change is older than the 3-second rule
+    // asks (the menus' clock an hour ahead), or right after it (the real clock).
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        TempTree tree;
-        tree.file ("A/a1.qlpt");
-        tree.file ("B/Deep/b1.qlpt");
-        tree.file ("r1.qlpt");
-        const OldPresetLibrary old (tree.root);
-        TestMenu m ("presetMenu_");
-        m.setRootFolder (tree.root.getFullPathName());
-        m.setWildcard ("*.qlpt");
-        m.setCurrentFile ("r1.qlpt");
-        m.mouseDown (menutest::pressOn (m));
-        ASSERT_EQ (m.lastShown, (juce::StringArray { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" }));
-        // Nothing changed: nothing is read again, so what follows is not a fresh scan.
-        m.setCurrentFile ("r1.qlpt");
-        ASSERT_EQ (m.foldersRead(), 0);
+        for (const bool justChanged : { false, true })
+        {
+            SCOPED_TRACE (c.what);
+            SCOPED_TRACE (justChanged ? "looked at right after the change" : "looked at long after the change");
+            TempTree tree;
+            tree.file ("A/a1.qlpt");
+            tree.file ("B/Deep/b1.qlpt");
+            tree.file ("r1.qlpt");
+            const OldPresetLibrary old (tree.root);
+            TestMenu m ("presetMenu_");
+            m.setRootFolder (tree.root.getFullPathName());
+            m.setWildcard ("*.qlpt");
+            m.setCurrentFile ("r1.qlpt");
+            m.mouseDown (menutest::pressOn (m));
+            ASSERT_EQ (m.lastShown, (juce::StringArray { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" }));
+            // Nothing changed: nothing is read again, so what follows is not a fresh scan.
+            m.setCurrentFile ("r1.qlpt");
+            ASSERT_EQ (m.foldersRead(), 0);
 
-        c.change (tree);
-        m.mouseDown (menutest::pressOn (m));
-        EXPECT_EQ (m.lastShown, c.shown);
-        EXPECT_EQ (m.getText(), "r1");
-        EXPECT_EQ (m.getNextId(), itemsIn (c.shown) + 1);
+            c.change (tree);
+            if (justChanged)
+                DiskLook::setClockOffsetForTesting (0);
+            m.mouseDown (menutest::pressOn (m));
+            EXPECT_EQ (m.lastShown, c.shown);
+            EXPECT_EQ (m.getText(), "r1");
+            EXPECT_EQ (m.getNextId(), itemsIn (c.shown) + 1);
+
+            // What changed less than three seconds ago is read again at the next
+            // look, as a further change in the same tick would leave its times.
+            const int readAfterTheChange = m.foldersRead();
+            EXPECT_GE (readAfterTheChange, 1);
+            m.setCurrentFile ("r1.qlpt");
+            EXPECT_EQ (m.foldersRead(), justChanged ? readAfterTheChange : 0);
+            EXPECT_EQ (m.getNextId(), itemsIn (c.shown) + 1);
+        }
     }
 }
 
