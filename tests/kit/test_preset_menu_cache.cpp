@@ -287,50 +287,138 @@ TEST_F (PresetMenuCache, AStepReadsItsPresetOnceAndAChangedFileIsReadAgain)
     const auto file = t.file ("Init.qlpt", presetText (processor));
     const OldPresetLibrary old (t.root);
 
-    // A step: the load, then the editor's refresh and its three follow-ups.
-    menu.setCurrentFile ("Init.qlpt");
-    ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
-    for (int refresh = 0; refresh < 4; ++refresh)
-    {
+    // The editor's refresh of the name: after a step, four of them within
+    // 150 ms (the first and its three follow-ups); later ones after a program
+    // change or an A/B switch.
+    const auto refresh = [&] {
         menu.setCurrentFile ("Init.qlpt");
         menu.checkModified (&processor);
-    }
+    };
+
+    // A step reads the preset once for its load and its four refreshes; a
+    // refresh after them reads it again, changed or not.
+    menu.setCurrentFile ("Init.qlpt");
+    ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
+    for (int n = 0; n < 4; ++n)
+        refresh();
     EXPECT_EQ (menu.filesRead(), 1);
     EXPECT_FALSE (menu.isMarked());
+    refresh();
+    EXPECT_EQ (menu.filesRead(), 2);
+    refresh();
+    EXPECT_EQ (menu.filesRead(), 3);
 
     Processor other;
     other.getParameters()[Processor::depthIndex]->setValueNotifyingHost (0.3f);
     const auto changedText = presetText (other);
     ASSERT_EQ (changedText.length(), presetText (processor).length());
+    const auto copy = t.base.getChildFile ("copy.qlpt");
 
+    // Changes between the refreshes of a step. Editors, cp -p, rsync -a and
+    // tar x keep a file's modification time (and its size, here): only its
+    // change time tells.
     const struct
     {
         const char* what;
         std::function<void()> change;
         bool marked;
     } cases[] = {
-        { "rewritten in place, same size", [&] { rewriteInPlace (file, changedText); }, true },
-        { "replaced by another file", [&] { file.replaceWithText (changedText); }, true },
-        { "only its time moved", [&] { file.setLastModificationTime (juce::Time::getCurrentTime()); }, false },
-        { "removed", [&] { file.deleteFile(); }, false },
+        { "rewritten in place, same size", [&] { ASSERT_TRUE (rewriteInPlace (file, changedText)); }, true },
+        { "rewritten in place, its times put back (touch -r)", [&] {
+             const auto before = timesOf (file);
+             ASSERT_TRUE (rewriteInPlace (file, changedText));
+             ASSERT_TRUE (putTimesBack (file, before));
+         }, true },
+        { "copied over in place with the copy's times (cp -p), which are its own", [&] {
+             ASSERT_TRUE (copy.replaceWithText (changedText));
+             ASSERT_TRUE (putTimesBack (copy, timesOf (file)));
+             ASSERT_TRUE (menutest::copyKeepingTimes (copy, file));
+         }, true },
+        { "replaced by rsync with its own times", [&] { ASSERT_TRUE (menutest::replaceLikeRsync (file, changedText, timesOf (file))); }, true },
+        { "replaced by another file", [&] { ASSERT_TRUE (file.replaceWithText (changedText)); }, true },
+        { "only its time moved", [&] { ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime())); }, false },
+        { "only touched with its own times", [&] { ASSERT_TRUE (putTimesBack (file, timesOf (file))); }, false },
+        { "removed (a missing preset is shown marked)", [&] { ASSERT_TRUE (file.deleteFile()); }, true },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        file.replaceWithText (presetText (processor));
-        OldPresetLibrary::backdate (t.root);
+        // The refreshes after the change run long after it, as far as the
+        // 3-second rule is concerned (the menus' clock an hour ahead), or
+        // right after it (the real clock).
+        for (const bool justChanged : { false, true })
+        {
+            SCOPED_TRACE (c.what);
+            SCOPED_TRACE (justChanged ? "refreshed right after the change" : "refreshed long after the change");
+            ASSERT_TRUE (file.replaceWithText (presetText (processor)));
+            OldPresetLibrary::backdate (t.root);
+            DiskLook::setClockOffsetForTesting (OldPresetLibrary::clockAheadNs);
+
+            menu.setCurrentFile ("Init.qlpt");
+            ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
+            const int read = menu.filesRead();
+            refresh();
+            ASSERT_FALSE (menu.isMarked());
+            ASSERT_EQ (menu.filesRead(), read); // kept within the step's refreshes
+
+            c.change();
+            if (justChanged)
+                DiskLook::setClockOffsetForTesting (0);
+            refresh();
+            EXPECT_EQ (menu.isMarked(), c.marked);
+
+            // A file changed less than three seconds ago is read at every
+            // refresh, as a further change in the same tick would leave its
+            // times; an older change once. After the step's four refreshes
+            // every refresh reads it.
+            const int reads = file.existsAsFile() ? 1 : 0;
+            EXPECT_EQ (menu.filesRead(), read + reads);
+            refresh();
+            refresh();
+            EXPECT_EQ (menu.filesRead(), read + reads * (justChanged ? 3 : 1));
+            refresh();
+            EXPECT_EQ (menu.filesRead(), read + reads * (justChanged ? 4 : 2));
+            EXPECT_EQ (menu.isMarked(), c.marked);
+        }
+    }
+}
+
+TEST_F (PresetMenuCache, AStoreThroughASharedMappingShowsAtTheNextRefresh)
+{
+    // A store into a page of a shared mapping that was written before moves
+    // neither time of the file, so its stamp stays as it was.
+    Processor processor;
+    const auto file = t.file ("Init.qlpt", presetText (processor));
+    const OldPresetLibrary old (t.root);
+    Processor other;
+    other.getParameters()[Processor::depthIndex]->setValueNotifyingHost (0.3f);
+    const auto changedText = presetText (other);
+    ASSERT_EQ ((juce::int64) changedText.getNumBytesAsUTF8(), file.getSize());
+
+    juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readWrite);
+    ASSERT_NE (mapped.getData(), nullptr);
+    auto* bytes = static_cast<volatile char*> (mapped.getData());
+    bytes[0] = bytes[0]; // the page written: its times move now, once
+
+    // A step, then its refreshes.
+    menu.setCurrentFile ("Init.qlpt");
+    ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
+    for (int n = 0; n < 4; ++n)
+    {
         menu.setCurrentFile ("Init.qlpt");
         menu.checkModified (&processor);
-        ASSERT_FALSE (menu.isMarked());
-        const int read = menu.filesRead();
-        menu.checkModified (&processor);
-        ASSERT_EQ (menu.filesRead(), read); // kept between two unchanged refreshes
-
-        c.change();
-        menu.checkModified (&processor);
-        EXPECT_EQ (menu.isMarked(), c.marked);
-        EXPECT_EQ (menu.filesRead(), read + (file.existsAsFile() ? 1 : 0));
     }
+    ASSERT_FALSE (menu.isMarked());
+
+    const auto stamp = PresetPaths::stampOf (file);
+    for (size_t i = 0; i < changedText.getNumBytesAsUTF8(); ++i)
+        bytes[i] = changedText.toRawUTF8()[i];
+    ASSERT_EQ (PresetPaths::stampOf (file), stamp) << "the store moved the stamp, so this does not show the fault";
+
+    // The next refresh (a program change, an A/B switch) reads the file.
+    menu.setCurrentFile ("Init.qlpt");
+    menu.checkModified (&processor);
+    EXPECT_TRUE (menu.isMarked());
+    EXPECT_EQ (menu.getText(), "Init*");
 }
 
 TEST_F (PresetMenuCache, APresetJustWrittenIsReadAtEveryCheck)
