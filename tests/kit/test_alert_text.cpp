@@ -27,37 +27,27 @@ bool isSpace (juce::juce_wchar c)
 }
 
 // Where each line break falls in text: the index of the first character of
-// the next line. The lines must hold text's characters in order, with a
-// single space in place of a run of spaces and no space at a line's ends.
+// the next line. The lines must hold text's characters in order, every
+// space as typed (a tab as one space) but the one a break is made at, and
+// each of text's paragraphs must begin a line.
 std::vector<int> breakPositions (const juce::String& text, const juce::StringArray& lines)
 {
+    const auto typed = text.replaceCharacter ('\t', ' ');
     std::vector<int> breaks;
     int pos = 0;
     for (int i = 0; i < lines.size(); ++i)
     {
-        while (pos < text.length() && isSpace (text[pos]))
-            ++pos;
         if (i > 0)
-            breaks.push_back (pos);
-
-        const auto& line = lines[i];
-        EXPECT_FALSE (line.startsWithChar (' ') || line.endsWithChar (' ')) << "line " << i << ": [" << line << "]";
-        for (int k = 0; k < line.length(); ++k)
         {
-            if (line[k] == ' ')
-            {
-                EXPECT_EQ (text[pos], ' ') << "line " << i << " has a space where the text has none";
-                while (text[pos] == ' ')
-                    ++pos;
-                continue;
-            }
-            EXPECT_EQ (line[k], text[pos]) << "line " << i << " [" << line << "] differs from the text at " << pos;
-            ++pos;
+            if (typed[pos] == '\n' || typed[pos] == ' ')
+                ++pos; // a paragraph's end, or the space broken at
+            breaks.push_back (pos);
         }
+        const auto& line = lines[i];
+        EXPECT_EQ (line, typed.substring (pos, pos + line.length())) << "line " << i << " differs from the text at " << pos;
+        pos += line.length();
     }
-    while (pos < text.length() && isSpace (text[pos]))
-        ++pos;
-    EXPECT_EQ (pos, text.length()) << "the lines leave out the end of the text";
+    EXPECT_EQ (pos, typed.length()) << "the lines leave out the end of the text";
     return breaks;
 }
 
@@ -191,6 +181,7 @@ const juce::String name60Spaced ("Ambient pad with slow dimension sweep for the 
 // The longest name the save browser takes.
 const juce::String name250 = juce::String::repeatedString ("n", 250);
 const juce::String name250Wide = juce::String::repeatedString ("W", 250);
+const juce::String name250Runs = juce::String::repeatedString ("Slow  wide\t chorus   ", 13).substring (0, 250);
 
 struct MessageCase
 {
@@ -217,6 +208,12 @@ const MessageCase messageCases[] = {
       "/presets/" + juce::String::repeatedString ("Wide", 30) + ".qlpt" },
     { "MissingManual", "User manual on: \"/opt/Morvel/User Manuals/TonvaleQR5172 Manual.pdf\" is not available.",
       "/opt/Morvel/User Manuals/TonvaleQR5172 Manual.pdf" },
+    // Names as typed: runs of spaces and tabs are part of the file's name.
+    { "RunsOfSpacesInAName", question ("Pads\\A  B   C.qlpt"), "Pads\\A  B   C.qlpt" },
+    { "TabsInAName", question ("Pads\\A\tB\t\tC.qlpt"), "Pads\\A\tB\t\tC.qlpt" },
+    { "RunsOfSpacesInANameWiderThanALine", question ("Pads\\  Clean  guitar   chorus for  the verse,    slow and  wide  .qlpt"),
+      "Pads\\  Clean  guitar   chorus for  the verse,    slow and  wide  .qlpt" },
+    { "RunsOfSpacesInTheLongestName", question (name250Runs + ".qlpt"), name250Runs + ".qlpt" },
     { "NewerVersion",
       juce::String ("\"Sub\\Newer.qlpt\"\nwas made using a newer version of Tonvale QR5172.\n"
                     "To use this preset correctly, please install the newest version from: ")
@@ -247,6 +244,7 @@ TEST_F (AlertText, TheTableHoldsTheNamesItSaysItHolds)
 {
     EXPECT_EQ (name60.length(), 60);
     EXPECT_EQ (name60Spaced.length(), 60);
+    EXPECT_EQ (name250Runs.length(), 250);
     EXPECT_FALSE (name60.containsChar (' '));
     // Each of these is too wide for one line, so that its breaks are tried.
     for (const auto& name : { name60, name60Spaced, name250 })
@@ -388,4 +386,24 @@ TEST_F (AlertText, ADeepPathWithSpacesBreaksAfterItsFoldersFirst)
     EXPECT_EQ (set.font.getHeight(), labelFont().getHeight());
     for (auto scale : set.widthScales)
         EXPECT_EQ (scale, 1.0f);
+}
+
+TEST_F (AlertText, TheOverwriteQuestionShowsTheNameAsTyped)
+{
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } names[] = {
+        { "Pads\\A  B   C.qlpt", "\"Pads\\A  B   C.qlpt\"" },
+        { "Pads\\A\tB\t\tC.qlpt", "\"Pads\\A B  C.qlpt\"" },
+        { "Pads\\  Lead  .qlpt", "\"Pads\\  Lead  .qlpt\"" },
+        { "Pads\\ \t Lead.qlpt", "\"Pads\\   Lead.qlpt\"" },
+    };
+    for (const auto& n : names)
+    {
+        const auto lines = layOut (question (n.typed)).lines;
+        SCOPED_TRACE (lines.joinIntoString (" | "));
+        EXPECT_EQ (lines[lines.size() - 1], n.shown);
+    }
 }
