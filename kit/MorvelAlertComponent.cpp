@@ -275,6 +275,112 @@ AlertTextLayout setText (const juce::StringArray& paragraphs, const juce::Font& 
     return layout;
 }
 
+// The paths in double quotes of a text, whose middle folders can give way
+// to "…" one by one; the file's own name and the rest of the text stay.
+class QuotedPaths
+{
+public:
+    explicit QuotedPaths (const juce::String& fullText) : text (fullText)
+    {
+        for (int open = text.indexOfChar ('"'); open >= 0;)
+        {
+            const int close = text.indexOfChar (open + 1, '"');
+            if (close < 0)
+                break;
+            const auto inside = text.substring (open + 1, close);
+            if (holdsSeparator (inside) && ! inside.containsAnyOf ("\r\n"))
+                add (open + 1, inside);
+            open = text.indexOfChar (close + 1, '"');
+        }
+    }
+
+    // Takes one more folder out of the path that shows the most; false when
+    // every folder of every path is out.
+    bool elideOneMore()
+    {
+        Path* widest = nullptr;
+        for (auto& path : paths)
+            if (path.elided < (int) path.folders.size() && (widest == nullptr || shown (path) > shown (*widest)))
+                widest = &path;
+        if (widest == nullptr)
+            return false;
+        ++widest->elided;
+        return true;
+    }
+
+    juce::String shownText() const
+    {
+        juce::String result;
+        int from = 0;
+        for (const auto& path : paths)
+        {
+            result << text.substring (from, path.start) << shownPath (path);
+            from = path.end;
+        }
+        return result + text.substring (from);
+    }
+
+private:
+    struct Path
+    {
+        int start = 0, end = 0;
+        juce::StringArray folders; // each with the separators that end it
+        juce::String name;
+        int elided = 0;
+    };
+
+    static int shown (const Path& path) { return path.folders.size() - path.elided; }
+
+    void add (int start, const juce::String& inside)
+    {
+        Path path;
+        path.start = start;
+        path.end = start + inside.length();
+        int from = 0;
+        for (int i = 0; i < inside.length(); ++i)
+        {
+            if (isSeparator (inside[i]) && ! isSeparator (inside[i + 1]))
+            {
+                path.folders.add (inside.substring (from, i + 1));
+                from = i + 1;
+            }
+        }
+        path.name = inside.substring (from);
+        // A folder's own path: its last folder is the name.
+        if (path.name.isEmpty() && ! path.folders.isEmpty())
+        {
+            path.name = path.folders[path.folders.size() - 1];
+            path.folders.remove (path.folders.size() - 1);
+        }
+        if (! path.folders.isEmpty())
+            paths.push_back (path);
+    }
+
+    // The folders at both ends stay, the first ones first.
+    static juce::String shownPath (const Path& path)
+    {
+        const int count = path.folders.size();
+        if (path.elided == 0)
+            return path.folders.joinIntoString ("") + path.name;
+        const int kept = count - path.elided;
+        const int head = (kept + 1) / 2, tail = kept / 2;
+        juce::String result;
+        for (int i = 0; i < head; ++i)
+            result << path.folders[i];
+        // The separators that ended the last folder taken out.
+        const auto& lastOut = path.folders[count - tail - 1];
+        int sep = lastOut.length();
+        while (sep > 0 && isSeparator (lastOut[sep - 1]))
+            --sep;
+        result << juce::String::charToString ((juce::juce_wchar) 0x2026) << lastOut.substring (sep);
+        for (int i = count - tail; i < count; ++i)
+            result << path.folders[i];
+        return result + path.name;
+    }
+
+    juce::String text;
+    std::vector<Path> paths;
+};
 } // namespace
 
 AlertTextLayout layoutAlertText (const juce::String& text, const juce::Font& font, float width, float height)
@@ -283,11 +389,12 @@ AlertTextLayout layoutAlertText (const juce::String& text, const juce::Font& fon
     const float fullHeight = font.getHeight();
 
     AlertTextLayout layout;
+    float narrowest = 1.0f;
     for (float h = fullHeight;; h -= fontStep)
     {
         // The font's part of the narrowing leaves the rest to a word.
         const float fontScale = h / fullHeight;
-        const float narrowest = juce::jlimit (narrowestWord, 1.0f, narrowestScale / fontScale);
+        narrowest = juce::jlimit (narrowestWord, 1.0f, narrowestScale / fontScale);
         layout = setText (paragraphs, font.withHeight (h), width, narrowest);
 
         // Smaller than 0.7 only when the text cannot fit otherwise; half the
@@ -295,6 +402,12 @@ AlertTextLayout layoutAlertText (const juce::String& text, const juce::Font& fon
         if (layout.height() <= height || h - fontStep < fullHeight * 0.5f)
             break;
     }
+
+    // Not even at half the size: the middle folders of the paths give way,
+    // as few as the lines need, so that the file's name stays in sight.
+    QuotedPaths paths (text);
+    while (layout.height() > height && paths.elideOneMore())
+        layout = setText (juce::StringArray::fromLines (paths.shownText()), layout.font, width, narrowest);
     return layout;
 }
 

@@ -4,7 +4,9 @@
 // address breaks after its separators, a part of it too wide for a line at its
 // spaces, and a word too wide between characters; no line is drawn narrower
 // than 0.7 of its width at the label's font, and the drawn text stays inside
-// the label, below the icon and above the buttons.
+// the label, below the icon and above the buttons. Only a message that cannot
+// fit even at half the font's size loses characters: the middle folders of its
+// path, shown as "…".
 
 #include <gtest/gtest.h>
 
@@ -405,5 +407,109 @@ TEST_F (AlertText, TheOverwriteQuestionShowsTheNameAsTyped)
         const auto lines = layOut (question (n.typed)).lines;
         SCOPED_TRACE (lines.joinIntoString (" | "));
         EXPECT_EQ (lines[lines.size() - 1], n.shown);
+    }
+}
+
+namespace
+{
+// Whether lines hold text as breakPositions asks, without reporting.
+bool linesHold (const juce::String& text, const juce::StringArray& lines)
+{
+    const auto typed = text.replaceCharacter ('\t', ' ');
+    int pos = 0;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        if (i > 0 && (typed[pos] == '\n' || typed[pos] == ' '))
+            ++pos;
+        if (typed.substring (pos, pos + lines[i].length()) != lines[i])
+            return false;
+        pos += lines[i].length();
+    }
+    return pos == typed.length();
+}
+
+// Folder names of the given lengths (60 to 70 characters), words with
+// spaces between.
+juce::StringArray foldersOfLengths (const std::vector<int>& lengths)
+{
+    const juce::String words ("Ambient pads with a slow dimension sweep for the last chorus take of the night");
+    juce::StringArray folders;
+    for (size_t i = 0; i < lengths.size(); ++i)
+    {
+        auto folder = (juce::String ((int) i + 1).paddedLeft ('0', 2) + " " + words).substring (0, lengths[i]);
+        if (folder.endsWithChar (' '))
+            folder = folder.dropLastCharacters (1) + "s";
+        folders.add (folder);
+    }
+    return folders;
+}
+} // namespace
+
+TEST_F (AlertText, AMessageTooTallAtHalfSizeShowsItsMiddleFoldersAsAnEllipsis)
+{
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    const auto name250Spaced = juce::String::repeatedString ("Clean guitar chorus for the verse, slow and wide ", 6).substring (0, 250);
+
+    // Thirteen folders of 67 and 68 characters make the first message 1,200
+    // characters long; the others have sixteen of 60 to 70.
+    std::vector<int> thirteen (13, 68), sixteen;
+    for (int i = 0; i < 3; ++i)
+        thirteen[(size_t) i * 4] = 67;
+    for (int i = 0; i < 16; ++i)
+        sixteen.push_back (60 + (i * 7) % 11);
+
+    const struct
+    {
+        const char* what;
+        std::vector<int> folders;
+        juce::String name;
+    } cases[] = {
+        { "1,200 characters", thirteen, name250Spaced },
+        { "16 folders and a 250-character name", sixteen, name250Spaced },
+        { "16 folders and a 250-character name of wide letters", sixteen, name250Wide },
+        { "16 folders and a 250-character name with runs of spaces", sixteen, name250Runs },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folders = foldersOfLengths (c.folders);
+        const auto path = [&] (int head, int tail) {
+            juce::String p;
+            for (int i = 0; i < head; ++i)
+                p << folders[i] << "\\";
+            if (head + tail < folders.size())
+                p << ellipsis << "\\";
+            for (int i = folders.size() - tail; i < folders.size(); ++i)
+                p << folders[i] << "\\";
+            return p + c.name + ".qlpt";
+        };
+        const auto text = question (path (folders.size(), 0));
+        if (&c == cases)
+        {
+            ASSERT_EQ (text.length(), 1200);
+        }
+        ASSERT_GT (text.length(), 1100);
+
+        const auto set = layOut (text);
+        SCOPED_TRACE (set.lines.joinIntoString (" | "));
+        EXPECT_EQ (set.font.getHeight(), labelFont().getHeight() * 0.5f);
+
+        // The question and the file's name in full; of the folders, some at
+        // the start and some at the end, the ones between shown as one "…".
+        int matches = 0, shown = -1;
+        for (int head = 0; head <= folders.size(); ++head)
+            for (int tail = 0; head + tail < folders.size(); ++tail)
+                if (linesHold (question (path (head, tail)), set.lines))
+                {
+                    ++matches;
+                    shown = head + tail;
+                    EXPECT_GE (head, tail);
+                    EXPECT_LE (head - tail, 1);
+                }
+        EXPECT_EQ (matches, 1);
+        EXPECT_GT (shown, 0) << "not a folder left";
+        for (const auto& line : set.lines)
+            EXPECT_LE (set.font.getStringWidthFloat (line), textWidth() + 0.01f) << "[" << line << "]";
+        expectInkInsideTheClearArea();
     }
 }
