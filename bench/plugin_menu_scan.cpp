@@ -1,7 +1,7 @@
 // The preset menu over a commercial-size library: 10,000 presets in 500
 // folders. What a person waits for on the message thread (the host's GUI):
 //  - a step to the next preset with the editor's three follow-up refreshes
-//    (one frame is 16 ms);
+//    (one frame is 16 ms), and the same refreshes after a program change;
 //  - a press on the preset menu, up to the popup window (at most 50 ms);
 //  - the same two right after a preset was saved into one folder;
 //  - the first scan of a menu that has seen nothing yet.
@@ -136,6 +136,36 @@ void BM_PresetStepWithFollowUps (benchmark::State& state)
     editor.reset();
 }
 BENCHMARK (BM_PresetStepWithFollowUps)->Arg (0)->Arg (1)->ArgName ("afterSave")->Unit (benchmark::kMillisecond);
+
+// The refreshes of the preset name that no step started (a host's program
+// change or an A/B switch to the preset shown): the first and its three
+// follow-ups, each of which reads the preset file. Out of line, as the step.
+#if defined(__GNUC__)
+__attribute__ ((noinline))
+#endif
+void refreshWithoutStep (TonvaleQR5172AudioProcessor& processor, TonvaleQR5172AudioProcessorEditor& editor)
+{
+    processor.presetChanged = true;
+    processor.parametersChanged = true;
+    for (int tick = 0; tick < 3; ++tick)
+        editor.timerCallback();
+}
+
+void BM_PresetRefreshWithoutStep (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    library();
+    TonvaleQR5172AudioProcessor processor;
+    processor.setCurrentPresetPath ("Bank 03\\Set 05\\Preset 7.qlpt");
+    auto editor = std::make_unique<TonvaleQR5172AudioProcessorEditor> (processor);
+    for (int tick = 0; tick < 4; ++tick)
+        editor->timerCallback();
+
+    for (auto _ : state)
+        refreshWithoutStep (processor, *editor);
+    editor.reset();
+}
+BENCHMARK (BM_PresetRefreshWithoutStep)->Unit (benchmark::kMillisecond);
 
 void BM_PresetPopupPress (benchmark::State& state)
 {

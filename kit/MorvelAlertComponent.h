@@ -38,8 +38,11 @@ struct AlertTextLayout
 // smaller, down to 0.7 of its size; with the narrowing no line is drawn
 // narrower than 0.7 of its width at font. Only a text that does not fit even
 // then is set smaller still (to half the size at most) rather than lose
-// characters. The lines hold the text's characters in order; a run of spaces
-// is one space, and none is kept at a line end.
+// characters, and one that does not fit at half the size shows the middle
+// folders of its paths in double quotes as "…", as few as it must; the files'
+// own names and the other words stay whole. The lines hold the text's
+// characters in order, every space as typed (a tab as one space) but the one
+// a line break is made at.
 AlertTextLayout layoutAlertText (const juce::String& text, const juce::Font& font, float width, float height);
 
 // Full-window message panel: background, icon, a centred white text and one

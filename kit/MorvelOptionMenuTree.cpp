@@ -2,17 +2,6 @@
 
 #include "PresetPaths.h"
 
-int FileNameNaturalComparator::compareElements (const juce::File& first, const juce::File& second)
-{
-    return compareNames (first.getFileName(), second.getFileName());
-}
-
-int FileNameNaturalComparator::compareNames (const juce::String& first, const juce::String& second)
-{
-    const int natural = first.compareNatural (second);
-    return natural != 0 ? natural : first.compare (second);
-}
-
 MorvelOptionMenuTree::MorvelOptionMenuTree (const juce::String& componentName)
     : juce::Label (componentName, {}),
       rootFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName())

@@ -125,7 +125,10 @@ void MorvelPresetMenu::checkModified (TonvaleQR5172AudioProcessor* processor)
 {
     if (processor == nullptr)
         return;
-    if (! readIntoLastPreset (PresetPaths::toFile (currentFile, rootFile()), true))
+    const bool inBurst = checksLeftInBurst > 0;
+    if (inBurst)
+        --checksLeftInBurst;
+    if (! readIntoLastPreset (PresetPaths::toFile (currentFile, rootFile()), inBurst))
         return;
     if (processor->isPresetModified (lastPresetXml.get()))
         markModified();
@@ -135,8 +138,10 @@ int MorvelPresetMenu::loadPreset (TonvaleQR5172AudioProcessor* processor, const 
 {
     // A load always reads the file: choosing a preset again discards the changes
     // made since, whatever was parsed before.
+    checksLeftInBurst = 0;
     if (processor == nullptr || ! readIntoLastPreset (presetFileFor (path), false))
         return PatchLoadResult::invalidPatch;
+    checksLeftInBurst = checksPerRefreshBurst;
     return processor->loadPatchXml (lastPresetXml.get(), true);
 }
 
@@ -160,6 +165,7 @@ bool MorvelPresetMenu::savePreset (TonvaleQR5172AudioProcessor* processor, const
     if (! writeWhole (text.getMemoryBlock(), file))
         return false;
     lastPresetReusable = false;
+    checksLeftInBurst = checksPerRefreshBurst;
 
     setCurrentFile (relative);
     return true;

@@ -53,11 +53,19 @@ protected:
     int presetFilesRead() const noexcept { return filesRead; }
 
 private:
-    // What lastPresetXml was parsed from: a check of the same file, while it
-    // shows the same stamp, takes the XML as it is instead of parsing again.
+    // The checks that follow a step or a save: the editor's refresh of the
+    // name and its three follow-ups, which run within 150 ms.
+    static constexpr int checksPerRefreshBurst = 4;
+
+    // What lastPresetXml was parsed from. Within the checks of one burst, a
+    // check of the same file that shows the same stamp takes the XML as it
+    // is instead of parsing again; every later check reads the file, since
+    // not every change moves the stamp (a store through a shared mapping into
+    // a page already written moves neither time).
     juce::File lastPresetFile;
     PresetPaths::FileStamp lastPresetStamp;
     bool lastPresetReusable = false;
+    int checksLeftInBurst = 0;
     int filesRead = 0;
 
     // The file a preset path names inside the root, or juce::File() for one

@@ -1,6 +1,6 @@
 #include "PresetFolderCache.h"
 
-#include "MorvelOptionMenuTree.h"
+#include "FileNameNaturalComparator.h"
 
 #include <algorithm>
 #include <atomic>

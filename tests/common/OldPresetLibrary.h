@@ -13,10 +13,13 @@
 class OldPresetLibrary
 {
 public:
+    // How far ahead the menus' clock runs while the library is old.
+    static constexpr juce::int64 clockAheadNs = (juce::int64) 3600 * 1000000000;
+
     explicit OldPresetLibrary (const juce::File& top)
     {
         backdate (top);
-        DiskLook::setClockOffsetForTesting (hourNs);
+        DiskLook::setClockOffsetForTesting (clockAheadNs);
     }
     ~OldPresetLibrary() { DiskLook::setClockOffsetForTesting (0); }
 
@@ -32,7 +35,4 @@ public:
                                                            juce::File::FollowSymlinks::no))
             e.getFile().setLastModificationTime (hourAgo);
     }
-
-private:
-    static constexpr juce::int64 hourNs = (juce::int64) 3600 * 1000000000;
 };

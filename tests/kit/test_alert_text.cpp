@@ -4,7 +4,9 @@
 // address breaks after its separators, a part of it too wide for a line at its
 // spaces, and a word too wide between characters; no line is drawn narrower
 // than 0.7 of its width at the label's font, and the drawn text stays inside
-// the label, below the icon and above the buttons.
+// the label, below the icon and above the buttons. Only a message that cannot
+// fit even at half the font's size loses characters: the middle folders of its
+// path, shown as "…".
 
 #include <gtest/gtest.h>
 
@@ -27,37 +29,27 @@ bool isSpace (juce::juce_wchar c)
 }
 
 // Where each line break falls in text: the index of the first character of
-// the next line. The lines must hold text's characters in order, with a
-// single space in place of a run of spaces and no space at a line's ends.
+// the next line. The lines must hold text's characters in order, every
+// space as typed (a tab as one space) but the one a break is made at, and
+// each of text's paragraphs must begin a line.
 std::vector<int> breakPositions (const juce::String& text, const juce::StringArray& lines)
 {
+    const auto typed = text.replaceCharacter ('\t', ' ');
     std::vector<int> breaks;
     int pos = 0;
     for (int i = 0; i < lines.size(); ++i)
     {
-        while (pos < text.length() && isSpace (text[pos]))
-            ++pos;
         if (i > 0)
-            breaks.push_back (pos);
-
-        const auto& line = lines[i];
-        EXPECT_FALSE (line.startsWithChar (' ') || line.endsWithChar (' ')) << "line " << i << ": [" << line << "]";
-        for (int k = 0; k < line.length(); ++k)
         {
-            if (line[k] == ' ')
-            {
-                EXPECT_EQ (text[pos], ' ') << "line " << i << " has a space where the text has none";
-                while (text[pos] == ' ')
-                    ++pos;
-                continue;
-            }
-            EXPECT_EQ (line[k], text[pos]) << "line " << i << " [" << line << "] differs from the text at " << pos;
-            ++pos;
+            if (typed[pos] == '\n' || typed[pos] == ' ')
+                ++pos; // a paragraph's end, or the space broken at
+            breaks.push_back (pos);
         }
+        const auto& line = lines[i];
+        EXPECT_EQ (line, typed.substring (pos, pos + line.length())) << "line " << i << " differs from the text at " << pos;
+        pos += line.length();
     }
-    while (pos < text.length() && isSpace (text[pos]))
-        ++pos;
-    EXPECT_EQ (pos, text.length()) << "the lines leave out the end of the text";
+    EXPECT_EQ (pos, typed.length()) << "the lines leave out the end of the text";
     return breaks;
 }
 
@@ -191,6 +183,7 @@ const juce::String name60Spaced ("Ambient pad with slow dimension sweep for the 
 // The longest name the save browser takes.
 const juce::String name250 = juce::String::repeatedString ("n", 250);
 const juce::String name250Wide = juce::String::repeatedString ("W", 250);
+const juce::String name250Runs = juce::String::repeatedString ("Slow  wide\t chorus   ", 13).substring (0, 250);
 
 struct MessageCase
 {
@@ -217,6 +210,12 @@ const MessageCase messageCases[] = {
       "/presets/" + juce::String::repeatedString ("Wide", 30) + ".qlpt" },
     { "MissingManual", "User manual on: \"/opt/Morvel/User Manuals/TonvaleQR5172 Manual.pdf\" is not available.",
       "/opt/Morvel/User Manuals/TonvaleQR5172 Manual.pdf" },
+    // Names as typed: runs of spaces and tabs are part of the file's name.
+    { "RunsOfSpacesInAName", question ("Pads\\A  B   C.qlpt"), "Pads\\A  B   C.qlpt" },
+    { "TabsInAName", question ("Pads\\A\tB\t\tC.qlpt"), "Pads\\A\tB\t\tC.qlpt" },
+    { "RunsOfSpacesInANameWiderThanALine", question ("Pads\\  Clean  guitar   chorus for  the verse,    slow and  wide  .qlpt"),
+      "Pads\\  Clean  guitar   chorus for  the verse,    slow and  wide  .qlpt" },
+    { "RunsOfSpacesInTheLongestName", question (name250Runs + ".qlpt"), name250Runs + ".qlpt" },
     { "NewerVersion",
       juce::String ("\"Sub\\Newer.qlpt\"\nwas made using a newer version of Tonvale QR5172.\n"
                     "To use this preset correctly, please install the newest version from: ")
@@ -247,6 +246,7 @@ TEST_F (AlertText, TheTableHoldsTheNamesItSaysItHolds)
 {
     EXPECT_EQ (name60.length(), 60);
     EXPECT_EQ (name60Spaced.length(), 60);
+    EXPECT_EQ (name250Runs.length(), 250);
     EXPECT_FALSE (name60.containsChar (' '));
     // Each of these is too wide for one line, so that its breaks are tried.
     for (const auto& name : { name60, name60Spaced, name250 })
@@ -388,4 +388,128 @@ TEST_F (AlertText, ADeepPathWithSpacesBreaksAfterItsFoldersFirst)
     EXPECT_EQ (set.font.getHeight(), labelFont().getHeight());
     for (auto scale : set.widthScales)
         EXPECT_EQ (scale, 1.0f);
+}
+
+TEST_F (AlertText, TheOverwriteQuestionShowsTheNameAsTyped)
+{
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } names[] = {
+        { "Pads\\A  B   C.qlpt", "\"Pads\\A  B   C.qlpt\"" },
+        { "Pads\\A\tB\t\tC.qlpt", "\"Pads\\A B  C.qlpt\"" },
+        { "Pads\\  Lead  .qlpt", "\"Pads\\  Lead  .qlpt\"" },
+        { "Pads\\ \t Lead.qlpt", "\"Pads\\   Lead.qlpt\"" },
+    };
+    for (const auto& n : names)
+    {
+        const auto lines = layOut (question (n.typed)).lines;
+        SCOPED_TRACE (lines.joinIntoString (" | "));
+        EXPECT_EQ (lines[lines.size() - 1], n.shown);
+    }
+}
+
+namespace
+{
+// Whether lines hold text as breakPositions asks, without reporting.
+bool linesHold (const juce::String& text, const juce::StringArray& lines)
+{
+    const auto typed = text.replaceCharacter ('\t', ' ');
+    int pos = 0;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        if (i > 0 && (typed[pos] == '\n' || typed[pos] == ' '))
+            ++pos;
+        if (typed.substring (pos, pos + lines[i].length()) != lines[i])
+            return false;
+        pos += lines[i].length();
+    }
+    return pos == typed.length();
+}
+
+// Folder names of the given lengths (60 to 70 characters), words with
+// spaces between.
+juce::StringArray foldersOfLengths (const std::vector<int>& lengths)
+{
+    const juce::String words ("Ambient pads with a slow dimension sweep for the last chorus take of the night");
+    juce::StringArray folders;
+    for (size_t i = 0; i < lengths.size(); ++i)
+    {
+        auto folder = (juce::String ((int) i + 1).paddedLeft ('0', 2) + " " + words).substring (0, lengths[i]);
+        if (folder.endsWithChar (' '))
+            folder = folder.dropLastCharacters (1) + "s";
+        folders.add (folder);
+    }
+    return folders;
+}
+} // namespace
+
+TEST_F (AlertText, AMessageTooTallAtHalfSizeShowsItsMiddleFoldersAsAnEllipsis)
+{
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    const auto name250Spaced = juce::String::repeatedString ("Clean guitar chorus for the verse, slow and wide ", 6).substring (0, 250);
+
+    // Thirteen folders of 67 and 68 characters make the first message 1,200
+    // characters long; the others have sixteen of 60 to 70.
+    std::vector<int> thirteen (13, 68), sixteen;
+    for (int i = 0; i < 3; ++i)
+        thirteen[(size_t) i * 4] = 67;
+    for (int i = 0; i < 16; ++i)
+        sixteen.push_back (60 + (i * 7) % 11);
+
+    const struct
+    {
+        const char* what;
+        std::vector<int> folders;
+        juce::String name;
+    } cases[] = {
+        { "1,200 characters", thirteen, name250Spaced },
+        { "16 folders and a 250-character name", sixteen, name250Spaced },
+        { "16 folders and a 250-character name of wide letters", sixteen, name250Wide },
+        { "16 folders and a 250-character name with runs of spaces", sixteen, name250Runs },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folders = foldersOfLengths (c.folders);
+        const auto path = [&] (int head, int tail) {
+            juce::String p;
+            for (int i = 0; i < head; ++i)
+                p << folders[i] << "\\";
+            if (head + tail < folders.size())
+                p << ellipsis << "\\";
+            for (int i = folders.size() - tail; i < folders.size(); ++i)
+                p << folders[i] << "\\";
+            return p + c.name + ".qlpt";
+        };
+        const auto text = question (path (folders.size(), 0));
+        if (&c == cases)
+        {
+            ASSERT_EQ (text.length(), 1200);
+        }
+        ASSERT_GT (text.length(), 1100);
+
+        const auto set = layOut (text);
+        SCOPED_TRACE (set.lines.joinIntoString (" | "));
+        EXPECT_EQ (set.font.getHeight(), labelFont().getHeight() * 0.5f);
+
+        // The question and the file's name in full; of the folders, some at
+        // the start and some at the end, the ones between shown as one "…".
+        int matches = 0, shown = -1;
+        for (int head = 0; head <= folders.size(); ++head)
+            for (int tail = 0; head + tail < folders.size(); ++tail)
+                if (linesHold (question (path (head, tail)), set.lines))
+                {
+                    ++matches;
+                    shown = head + tail;
+                    EXPECT_GE (head, tail);
+                    EXPECT_LE (head - tail, 1);
+                }
+        EXPECT_EQ (matches, 1);
+        EXPECT_GT (shown, 0) << "not a folder left";
+        for (const auto& line : set.lines)
+            EXPECT_LE (set.font.getStringWidthFloat (line), textWidth() + 0.01f) << "[" << line << "]";
+        expectInkInsideTheClearArea();
+    }
 }

@@ -4,13 +4,17 @@
 #include "MorvelPresetMenu.h"
 #include "PluginProcessor.h"
 #include "OldPresetLibrary.h"
+#include "PresetPaths.h"
 #include "test_option_menu_tree_support.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+using menutest::putTimesBack;
+using menutest::rewriteInPlace;
 using menutest::TempTree;
+using menutest::timesOf;
 
 namespace
 {
@@ -30,15 +34,6 @@ int itemsIn (const juce::StringArray& shown)
     for (const auto& line : shown)
         n += line.contains (" #") ? 1 : 0;
     return n;
-}
-
-// Writes over the start of a file, leaving its size, its folder and its file id as they were.
-void rewriteInPlace (const juce::File& file, const juce::String& text)
-{
-    juce::FileOutputStream out (file);
-    out.setPosition (0);
-    out.truncate();
-    out.writeText (text, false, false, nullptr);
 }
 
 juce::String presetText (Processor& p)
@@ -94,31 +89,86 @@ TEST_F (PresetMenuCache, EveryChangeOfTheTreeShowsAtTheNextPopup)
           { "[A]", "  [a1.qlpt] disabled", "[B]", "  [Deep]", "    b1.qlpt #1", "r1.qlpt #2 ticked" } },
         { "a file that does not match", [] (const TempTree& t) { t.file ("B/Deep/notes.txt"); },
           { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" } },
+        // Tools that keep times (touch -r, cp -a, rsync -a, tar x) put a
+        // folder's modification time back; only its change time tells.
+        { "a preset added, the folder's times put back", [] (const TempTree& t) {
+             const auto deep = t.root.getChildFile ("B/Deep");
+             const auto before = timesOf (deep);
+             t.file ("B/Deep/b2.qlpt");
+             ASSERT_TRUE (putTimesBack (deep, before));
+         },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "    b2.qlpt #3", "r1.qlpt #4 ticked" } },
+        { "a preset renamed, the folder's times put back", [] (const TempTree& t) {
+             const auto a = t.root.getChildFile ("A");
+             const auto before = timesOf (a);
+             ASSERT_TRUE (a.getChildFile ("a1.qlpt").moveFileTo (a.getChildFile ("z9.qlpt")));
+             ASSERT_TRUE (putTimesBack (a, before));
+         },
+          { "[A]", "  z9.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" } },
+        { "a preset removed, the folder's times put back", [] (const TempTree& t) {
+             const auto deep = t.root.getChildFile ("B/Deep");
+             const auto before = timesOf (deep);
+             ASSERT_TRUE (deep.getChildFile ("b1.qlpt").deleteFile());
+             ASSERT_TRUE (putTimesBack (deep, before));
+         },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep] disabled", "r1.qlpt #2 ticked" } },
+        { "a folder copied in with its times (cp -a), the parent's times put back", [] (const TempTree& t) {
+             const auto a = t.root.getChildFile ("A");
+             const auto before = timesOf (a);
+             const auto copied = a.getChildFile ("New");
+             ASSERT_TRUE (copied.createDirectory());
+             ASSERT_TRUE (t.root.getChildFile ("r1.qlpt").copyFileTo (copied.getChildFile ("n1.qlpt")));
+             ASSERT_TRUE (putTimesBack (copied.getChildFile ("n1.qlpt"), timesOf (t.root.getChildFile ("r1.qlpt"))));
+             ASSERT_TRUE (putTimesBack (copied, before));
+             ASSERT_TRUE (putTimesBack (a, before));
+         },
+          { "[A]", "  [New]", "    n1.qlpt #1", "  a1.qlpt #2", "[B]", "  [Deep]", "    b1.qlpt #3", "r1.qlpt #4 ticked" } },
+        { "a preset added by rsync (a temporary file renamed), the folder's times put back", [] (const TempTree& t) {
+             const auto b1 = t.root.getChildFile ("B/Deep/b1.qlpt");
+             ASSERT_TRUE (menutest::replaceLikeRsync (b1.getSiblingFile ("b2.qlpt"), "x", timesOf (b1)));
+         },
+          { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "    b2.qlpt #3", "r1.qlpt #4 ticked" } },
     };
 
+    // The next look comes while the change is older than the 3-second rule
+    // asks (the menus' clock an hour ahead), or right after it (the real clock).
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        TempTree tree;
-        tree.file ("A/a1.qlpt");
-        tree.file ("B/Deep/b1.qlpt");
-        tree.file ("r1.qlpt");
-        const OldPresetLibrary old (tree.root);
-        TestMenu m ("presetMenu_");
-        m.setRootFolder (tree.root.getFullPathName());
-        m.setWildcard ("*.qlpt");
-        m.setCurrentFile ("r1.qlpt");
-        m.mouseDown (menutest::pressOn (m));
-        ASSERT_EQ (m.lastShown, (juce::StringArray { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" }));
-        // Nothing changed: nothing is read again, so what follows is not a fresh scan.
-        m.setCurrentFile ("r1.qlpt");
-        ASSERT_EQ (m.foldersRead(), 0);
+        for (const bool justChanged : { false, true })
+        {
+            SCOPED_TRACE (c.what);
+            SCOPED_TRACE (justChanged ? "looked at right after the change" : "looked at long after the change");
+            TempTree tree;
+            tree.file ("A/a1.qlpt");
+            tree.file ("B/Deep/b1.qlpt");
+            tree.file ("r1.qlpt");
+            const OldPresetLibrary old (tree.root);
+            TestMenu m ("presetMenu_");
+            m.setRootFolder (tree.root.getFullPathName());
+            m.setWildcard ("*.qlpt");
+            m.setCurrentFile ("r1.qlpt");
+            m.mouseDown (menutest::pressOn (m));
+            ASSERT_EQ (m.lastShown, (juce::StringArray { "[A]", "  a1.qlpt #1", "[B]", "  [Deep]", "    b1.qlpt #2", "r1.qlpt #3 ticked" }));
+            // Nothing changed: nothing is read again, so what follows is not a fresh scan.
+            m.setCurrentFile ("r1.qlpt");
+            ASSERT_EQ (m.foldersRead(), 0);
 
-        c.change (tree);
-        m.mouseDown (menutest::pressOn (m));
-        EXPECT_EQ (m.lastShown, c.shown);
-        EXPECT_EQ (m.getText(), "r1");
-        EXPECT_EQ (m.getNextId(), itemsIn (c.shown) + 1);
+            c.change (tree);
+            if (justChanged)
+                DiskLook::setClockOffsetForTesting (0);
+            m.mouseDown (menutest::pressOn (m));
+            EXPECT_EQ (m.lastShown, c.shown);
+            EXPECT_EQ (m.getText(), "r1");
+            EXPECT_EQ (m.getNextId(), itemsIn (c.shown) + 1);
+
+            // What changed less than three seconds ago is read again at the next
+            // look, as a further change in the same tick would leave its times.
+            const int readAfterTheChange = m.foldersRead();
+            EXPECT_GE (readAfterTheChange, 1);
+            m.setCurrentFile ("r1.qlpt");
+            EXPECT_EQ (m.foldersRead(), justChanged ? readAfterTheChange : 0);
+            EXPECT_EQ (m.getNextId(), itemsIn (c.shown) + 1);
+        }
     }
 }
 
@@ -237,50 +287,138 @@ TEST_F (PresetMenuCache, AStepReadsItsPresetOnceAndAChangedFileIsReadAgain)
     const auto file = t.file ("Init.qlpt", presetText (processor));
     const OldPresetLibrary old (t.root);
 
-    // A step: the load, then the editor's refresh and its three follow-ups.
-    menu.setCurrentFile ("Init.qlpt");
-    ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
-    for (int refresh = 0; refresh < 4; ++refresh)
-    {
+    // The editor's refresh of the name: after a step, four of them within
+    // 150 ms (the first and its three follow-ups); later ones after a program
+    // change or an A/B switch.
+    const auto refresh = [&] {
         menu.setCurrentFile ("Init.qlpt");
         menu.checkModified (&processor);
-    }
+    };
+
+    // A step reads the preset once for its load and its four refreshes; a
+    // refresh after them reads it again, changed or not.
+    menu.setCurrentFile ("Init.qlpt");
+    ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
+    for (int n = 0; n < 4; ++n)
+        refresh();
     EXPECT_EQ (menu.filesRead(), 1);
     EXPECT_FALSE (menu.isMarked());
+    refresh();
+    EXPECT_EQ (menu.filesRead(), 2);
+    refresh();
+    EXPECT_EQ (menu.filesRead(), 3);
 
     Processor other;
     other.getParameters()[Processor::depthIndex]->setValueNotifyingHost (0.3f);
     const auto changedText = presetText (other);
     ASSERT_EQ (changedText.length(), presetText (processor).length());
+    const auto copy = t.base.getChildFile ("copy.qlpt");
 
+    // Changes between the refreshes of a step. Editors, cp -p, rsync -a and
+    // tar x keep a file's modification time (and its size, here): only its
+    // change time tells.
     const struct
     {
         const char* what;
         std::function<void()> change;
         bool marked;
     } cases[] = {
-        { "rewritten in place, same size", [&] { rewriteInPlace (file, changedText); }, true },
-        { "replaced by another file", [&] { file.replaceWithText (changedText); }, true },
-        { "only its time moved", [&] { file.setLastModificationTime (juce::Time::getCurrentTime()); }, false },
-        { "removed", [&] { file.deleteFile(); }, false },
+        { "rewritten in place, same size", [&] { ASSERT_TRUE (rewriteInPlace (file, changedText)); }, true },
+        { "rewritten in place, its times put back (touch -r)", [&] {
+             const auto before = timesOf (file);
+             ASSERT_TRUE (rewriteInPlace (file, changedText));
+             ASSERT_TRUE (putTimesBack (file, before));
+         }, true },
+        { "copied over in place with the copy's times (cp -p), which are its own", [&] {
+             ASSERT_TRUE (copy.replaceWithText (changedText));
+             ASSERT_TRUE (putTimesBack (copy, timesOf (file)));
+             ASSERT_TRUE (menutest::copyKeepingTimes (copy, file));
+         }, true },
+        { "replaced by rsync with its own times", [&] { ASSERT_TRUE (menutest::replaceLikeRsync (file, changedText, timesOf (file))); }, true },
+        { "replaced by another file", [&] { ASSERT_TRUE (file.replaceWithText (changedText)); }, true },
+        { "only its time moved", [&] { ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime())); }, false },
+        { "only touched with its own times", [&] { ASSERT_TRUE (putTimesBack (file, timesOf (file))); }, false },
+        { "removed (a missing preset is shown marked)", [&] { ASSERT_TRUE (file.deleteFile()); }, true },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.what);
-        file.replaceWithText (presetText (processor));
-        OldPresetLibrary::backdate (t.root);
+        // The refreshes after the change run long after it, as far as the
+        // 3-second rule is concerned (the menus' clock an hour ahead), or
+        // right after it (the real clock).
+        for (const bool justChanged : { false, true })
+        {
+            SCOPED_TRACE (c.what);
+            SCOPED_TRACE (justChanged ? "refreshed right after the change" : "refreshed long after the change");
+            ASSERT_TRUE (file.replaceWithText (presetText (processor)));
+            OldPresetLibrary::backdate (t.root);
+            DiskLook::setClockOffsetForTesting (OldPresetLibrary::clockAheadNs);
+
+            menu.setCurrentFile ("Init.qlpt");
+            ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
+            const int read = menu.filesRead();
+            refresh();
+            ASSERT_FALSE (menu.isMarked());
+            ASSERT_EQ (menu.filesRead(), read); // kept within the step's refreshes
+
+            c.change();
+            if (justChanged)
+                DiskLook::setClockOffsetForTesting (0);
+            refresh();
+            EXPECT_EQ (menu.isMarked(), c.marked);
+
+            // A file changed less than three seconds ago is read at every
+            // refresh, as a further change in the same tick would leave its
+            // times; an older change once. After the step's four refreshes
+            // every refresh reads it.
+            const int reads = file.existsAsFile() ? 1 : 0;
+            EXPECT_EQ (menu.filesRead(), read + reads);
+            refresh();
+            refresh();
+            EXPECT_EQ (menu.filesRead(), read + reads * (justChanged ? 3 : 1));
+            refresh();
+            EXPECT_EQ (menu.filesRead(), read + reads * (justChanged ? 4 : 2));
+            EXPECT_EQ (menu.isMarked(), c.marked);
+        }
+    }
+}
+
+TEST_F (PresetMenuCache, AStoreThroughASharedMappingShowsAtTheNextRefresh)
+{
+    // A store into a page of a shared mapping that was written before moves
+    // neither time of the file, so its stamp stays as it was.
+    Processor processor;
+    const auto file = t.file ("Init.qlpt", presetText (processor));
+    const OldPresetLibrary old (t.root);
+    Processor other;
+    other.getParameters()[Processor::depthIndex]->setValueNotifyingHost (0.3f);
+    const auto changedText = presetText (other);
+    ASSERT_EQ ((juce::int64) changedText.getNumBytesAsUTF8(), file.getSize());
+
+    juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readWrite);
+    ASSERT_NE (mapped.getData(), nullptr);
+    auto* bytes = static_cast<volatile char*> (mapped.getData());
+    bytes[0] = bytes[0]; // the page written: its times move now, once
+
+    // A step, then its refreshes.
+    menu.setCurrentFile ("Init.qlpt");
+    ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
+    for (int n = 0; n < 4; ++n)
+    {
         menu.setCurrentFile ("Init.qlpt");
         menu.checkModified (&processor);
-        ASSERT_FALSE (menu.isMarked());
-        const int read = menu.filesRead();
-        menu.checkModified (&processor);
-        ASSERT_EQ (menu.filesRead(), read); // kept between two unchanged refreshes
-
-        c.change();
-        menu.checkModified (&processor);
-        EXPECT_EQ (menu.isMarked(), c.marked);
-        EXPECT_EQ (menu.filesRead(), read + (file.existsAsFile() ? 1 : 0));
     }
+    ASSERT_FALSE (menu.isMarked());
+
+    const auto stamp = PresetPaths::stampOf (file);
+    for (size_t i = 0; i < changedText.getNumBytesAsUTF8(); ++i)
+        bytes[i] = changedText.toRawUTF8()[i];
+    ASSERT_EQ (PresetPaths::stampOf (file), stamp) << "the store moved the stamp, so this does not show the fault";
+
+    // The next refresh (a program change, an A/B switch) reads the file.
+    menu.setCurrentFile ("Init.qlpt");
+    menu.checkModified (&processor);
+    EXPECT_TRUE (menu.isMarked());
+    EXPECT_EQ (menu.getText(), "Init*");
 }
 
 TEST_F (PresetMenuCache, APresetJustWrittenIsReadAtEveryCheck)
