@@ -185,6 +185,9 @@ TonvaleQR5172AudioProcessorEditor::TonvaleQR5172AudioProcessorEditor (TonvaleQR5
 
     // Fixed size, also when the background cannot be decoded.
     setSize (editorWidth, editorHeight);
+#if JUCE_WINDOWS
+    vBlankWatch = juce::VBlankAttachment (this, [this] { ticksWithoutVBlank = 0; });
+#endif
     startTimer (50);
 }
 
@@ -394,6 +397,14 @@ void TonvaleQR5172AudioProcessorEditor::timerCallback()
         refreshPresetName();
         ++presetRefreshCount;
     }
+
+#if JUCE_WINDOWS
+    // Last, so that what this tick changed is on screen with it.
+    if (ticksWithoutVBlank < ticksBeforeRepaintingHere)
+        ++ticksWithoutVBlank;
+    else if (auto* peer = getPeer(); peer != nullptr && isShowing())
+        peer->performAnyPendingRepaintsNow();
+#endif
 }
 
 //==============================================================================

@@ -118,5 +118,16 @@ private:
     juce::String failedPresetPath;
     int failedPresetProgram = -1;
 
+#if JUCE_WINDOWS
+    // JUCE's Windows window hands the repaints it collects to the system only
+    // at a vertical blank, which a thread learns of by waiting through DXGI.
+    // Where that wait fails (Wine's is a stub) no blank ever comes and the
+    // window keeps its first picture: after some refresh ticks without one, the
+    // tick paints them itself.
+    static constexpr int ticksBeforeRepaintingHere = 4;
+    int ticksWithoutVBlank = 0;
+    juce::VBlankAttachment vBlankWatch;
+#endif
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonvaleQR5172AudioProcessorEditor)
 };

@@ -9,7 +9,7 @@ PKGS="build-essential cmake ninja-build pkg-config
       libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
       libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
       libpng-dev libjpeg-dev fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
-      xvfb xauth openbox
+      xvfb xauth openbox libxtst6
       fst-dev
       clang libclang-rt-14-dev
       groff ghostscript ccache

@@ -21,8 +21,14 @@
 #   winedevice.exe, ...) once, with their output discarded: started by the
 #   first test instead, they would inherit its output pipe and keep it open,
 #   and CTest would wait for the test's time-out.
+# - Every Wine process runs under the C.UTF-8 locale (every Debian has it),
+#   whatever the caller's environment sets: Wine maps file names between
+#   Windows and Unix through the Unix locale's character set, and without a
+#   UTF-8 one (an empty environment has none) it cannot write a name outside
+#   ASCII.
 #   WINE=...  the Wine loader (default: wine, else /usr/lib/wine/wine64)
 set -eu
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
 if [ -z "${WINE:-}" ]; then
     if command -v wine >/dev/null 2>&1; then

@@ -1,6 +1,7 @@
 // The editor of the built VST3 module, opened through JUCE's VST3 hosting in a
-// real window: its size, a screenshot for a person to look at, and every
-// control drawn at its place on the background.
+// real window: its size, a screenshot for a person to look at, every control
+// drawn at its place on the background, and the screen following a change
+// from the host and a click.
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -100,6 +101,18 @@ juce::Image grabScreen (juce::Rectangle<int> area)
     ReleaseDC (nullptr, screen);
     return result;
 }
+
+// The system's own pointer moved to a point of the screen, and its left button
+// pressed or released there, as a person's mouse does.
+bool movePointer (juce::Point<int> p) { return SetCursorPos (p.x, p.y) != 0; }
+
+bool setLeftButton (bool down)
+{
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    return SendInput (1, &input, sizeof (input)) == 1;
+}
 #else
 // A screenshot of part of the X screen. JUCE loads libX11 at run time, so does this.
 juce::Image grabScreen (juce::Rectangle<int> area)
@@ -147,6 +160,53 @@ juce::Image grabScreen (juce::Rectangle<int> area)
     dlclose (lib);
     return result;
 }
+
+// The X server's own pointer moved and its left button pressed or released,
+// through the XTEST extension, as a person's mouse does.
+bool fakeInput (const std::function<Bool (Display*, void*)>& send)
+{
+    void* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* xtst = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    bool sent = false;
+    if (x11 != nullptr && xtst != nullptr)
+    {
+        using OpenDisplay = Display* (*) (const char*);
+        using CloseDisplay = int (*) (Display*);
+        using Sync = int (*) (Display*, Bool);
+        auto openDisplay = (OpenDisplay) dlsym (x11, "XOpenDisplay");
+        auto closeDisplay = (CloseDisplay) dlsym (x11, "XCloseDisplay");
+        auto sync = (Sync) dlsym (x11, "XSync");
+        if (openDisplay != nullptr && closeDisplay != nullptr && sync != nullptr)
+            if (auto* display = openDisplay (nullptr))
+            {
+                sent = send (display, xtst) && sync (display, False) != 0;
+                closeDisplay (display);
+            }
+    }
+    if (xtst != nullptr)
+        dlclose (xtst);
+    if (x11 != nullptr)
+        dlclose (x11);
+    return sent;
+}
+
+bool movePointer (juce::Point<int> p)
+{
+    return fakeInput ([p] (Display* display, void* xtst) {
+        using FakeMotion = Bool (*) (Display*, int, int, int, unsigned long);
+        auto fakeMotion = (FakeMotion) dlsym (xtst, "XTestFakeMotionEvent");
+        return fakeMotion != nullptr && fakeMotion (display, -1, p.x, p.y, 0);
+    });
+}
+
+bool setLeftButton (bool down)
+{
+    return fakeInput ([down] (Display* display, void* xtst) {
+        using FakeButton = Bool (*) (Display*, unsigned int, Bool, unsigned long);
+        auto fakeButton = (FakeButton) dlsym (xtst, "XTestFakeButtonEvent");
+        return fakeButton != nullptr && fakeButton (display, 1, down ? True : False, 0);
+    });
+}
 #endif
 
 juce::Image loadResource (const char* name)
@@ -191,45 +251,113 @@ bool pumpUntil (const std::function<bool()>& done, int maxMs)
     }
     return done();
 }
+
+// The frame of a strip that, drawn at its bounds on the background, is closest
+// to the screenshot there.
+int bestFrame (const juce::Image& shot, const juce::Image& background, const juce::Image& strip, int frames,
+               juce::Rectangle<int> bounds)
+{
+    int best = -1;
+    double bestDifference = 1e9;
+    for (int f = 0; f < frames; ++f)
+    {
+        const double d = meanDifference (shot, composite (background, strip, frames, f, bounds), bounds);
+        if (d < bestDifference)
+        {
+            bestDifference = d;
+            best = f;
+        }
+    }
+    return best;
+}
+
+// The module's editor, opened through JUCE's VST3 hosting in a window of its
+// own at a fixed place; open() returns once the screen shows its first picture.
+class HostedEditorWindow
+{
+public:
+    ~HostedEditorWindow()
+    {
+        editor.reset();
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+    }
+
+    void open()
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, TONVALE_VST3_PATH);
+        ASSERT_FALSE (types.isEmpty());
+
+        juce::String error;
+        instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+        instance->prepareToPlay (48000.0, 512);
+
+        editor.reset (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setTopLeftPosition (60, 60);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        editor->toFront (false);
+
+        EXPECT_TRUE (pumpUntil ([&] { return editor->getWidth() == 325 && editor->getHeight() == 454; }, 3000));
+        EXPECT_EQ (editor->getWidth(), 325);
+        EXPECT_EQ (editor->getHeight(), 454);
+
+        background = loadResource ("editorBackground.png");
+        ASSERT_TRUE (background.isValid());
+        ASSERT_EQ (background.getBounds(), juce::Rectangle<int> (0, 0, 325, 454));
+
+        // The plug-in draws in a window of its own: wait until the screen shows it.
+        const juce::Rectangle<int> headerArea (0, 90, 325, 30);
+        pumpUntil ([&] {
+            firstShot = grab();
+            return firstShot.isValid() && meanDifference (firstShot, background, headerArea) < 8.0;
+        }, 5000);
+        ASSERT_TRUE (firstShot.isValid());
+    }
+
+    juce::Image grab() const { return grabScreen (editor->getScreenBounds()); }
+
+    // A press and release of the left button at a point of the editor.
+    void click (juce::Point<int> inEditor)
+    {
+        ASSERT_TRUE (movePointer (editor->getScreenPosition() + inEditor));
+        pumpUntil ([] { return false; }, 100);
+        ASSERT_TRUE (setLeftButton (true));
+        pumpUntil ([] { return false; }, 60);
+        ASSERT_TRUE (setLeftButton (false));
+    }
+
+    juce::AudioProcessorParameter* parameter (const juce::String& name) const
+    {
+        for (auto* p : instance->getParameters())
+            if (p->getName (64) == name)
+                return p;
+        return nullptr;
+    }
+
+private:
+    TemporaryHome home;
+    juce::VST3PluginFormat format;
+
+public:
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Image background;
+    juce::Image firstShot;
+};
 } // namespace
 
 TEST (EditorHosted, OpensWithEveryControlAtItsBounds)
 {
-    TemporaryHome home;
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, TONVALE_VST3_PATH);
-    ASSERT_FALSE (types.isEmpty());
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-    ASSERT_NE (instance, nullptr) << error;
-    instance->prepareToPlay (48000.0, 512);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (60, 60);
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-    editor->toFront (false);
-
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getWidth() == 325 && editor->getHeight() == 454; }, 3000));
-    EXPECT_EQ (editor->getWidth(), 325);
-    EXPECT_EQ (editor->getHeight(), 454);
-
-    const auto background = loadResource ("editorBackground.png");
-    ASSERT_TRUE (background.isValid());
-    ASSERT_EQ (background.getBounds(), juce::Rectangle<int> (0, 0, 325, 454));
-
-    // The plug-in draws in its own X window: wait until the screen shows it.
-    juce::Image shot;
+    HostedEditorWindow window;
+    ASSERT_NO_FATAL_FAILURE (window.open());
+    const auto& shot = window.firstShot;
+    const auto& background = window.background;
     const juce::Rectangle<int> headerArea (0, 90, 325, 30);
-    pumpUntil ([&] {
-        shot = grabScreen (editor->getScreenBounds());
-        return shot.isValid() && meanDifference (shot, background, headerArea) < 8.0;
-    }, 5000);
-    ASSERT_TRUE (shot.isValid());
 
     EXPECT_TRUE (writeReviewPicture (shot, juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-screenshot.png")));
 
@@ -333,10 +461,80 @@ TEST (EditorHosted, OpensWithEveryControlAtItsBounds)
                                                    c.bounds.expanded (2)));
         EXPECT_LT (here, shifted) << c.name;
     }
+}
 
-    editor.reset();
-    instance->releaseResources();
-    instance.reset();
+// What the screen shows, not what the editor would draw if asked: a change
+// from the host moves a knob and a switch there, and a click on the about
+// button brings up the about screen. (A window that keeps its first picture,
+// as every JUCE window did under Wine, whose wait for the vertical blank
+// fails, shows neither.)
+TEST (EditorHosted, ScreenFollowsAHostChangeAndAClick)
+{
+    HostedEditorWindow window;
+    ASSERT_NO_FATAL_FAILURE (window.open());
+    const auto& background = window.background;
+
+    const auto depthStrip = loadResource ("depthKnob.png");
+    const auto stereoStrip = loadResource ("stereoSpreadButton.png");
+    const auto aboutScreen = loadResource ("aboutScreen.png");
+    ASSERT_TRUE (depthStrip.isValid() && stereoStrip.isValid() && aboutScreen.isValid());
+    const juce::Rectangle<int> depthBounds (68, 225, 73, 72), stereoBounds (263, 62, 54, 22);
+    const juce::Rectangle<int> editorArea (0, 0, 325, 454);
+
+    auto* depth = window.parameter ("depth");
+    auto* stereo = window.parameter ("stereo");
+    ASSERT_NE (depth, nullptr);
+    ASSERT_NE (stereo, nullptr);
+
+    // Depth 0.755 is frame 76 of 101 (0 to 100, a frame a hundredth, rounded up).
+    constexpr int depthFrame = 76;
+    const int depthBefore = bestFrame (window.firstShot, background, depthStrip, 101, depthBounds);
+    const int stereoBefore = bestFrame (window.firstShot, background, stereoStrip, 2, stereoBounds);
+    ASSERT_NE (depthBefore, depthFrame) << "the knob already shows the value the test sets";
+    const bool stereoWasOn = stereo->getValue() >= 0.5f;
+
+    depth->setValueNotifyingHost (0.755f);
+    stereo->setValueNotifyingHost (stereoWasOn ? 0.0f : 1.0f);
+
+    juce::Image changed;
+    pumpUntil ([&] {
+        changed = window.grab();
+        return bestFrame (changed, background, depthStrip, 101, depthBounds) == depthFrame
+               && bestFrame (changed, background, stereoStrip, 2, stereoBounds) != stereoBefore;
+    }, 3000);
+    ASSERT_TRUE (changed.isValid());
+    EXPECT_TRUE (writeReviewPicture (changed, juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-changed.png")));
+    EXPECT_EQ (bestFrame (changed, background, depthStrip, 101, depthBounds), depthFrame) << "was " << depthBefore;
+    EXPECT_EQ (bestFrame (changed, background, stereoStrip, 2, stereoBounds), 1 - stereoBefore);
+    // Nothing else moved: the header away from the controls is as before.
+    EXPECT_LT (meanDifference (changed, window.firstShot, { 0, 90, 325, 30 }), 1.0);
+
+    // The about screen lies over the whole editor: its picture drawn over what
+    // the screen showed before, its version line aside.
+    juce::Image aboutOver (juce::Image::RGB, 325, 454, true);
+    {
+        juce::Graphics g (aboutOver);
+        g.drawImageAt (changed, 0, 0);
+        g.drawImageAt (aboutScreen, 0, 0);
+    }
+    const juce::Rectangle<int> belowVersionLine (0, 140, 325, 314);
+    const double aboutBefore = meanDifference (changed, aboutOver, belowVersionLine);
+    ASSERT_GT (aboutBefore, 20.0) << "the editor's face looks like the about screen";
+    ASSERT_NO_FATAL_FAILURE (window.click ({ 15 + 109 / 2, 383 + 58 / 2 }));
+    juce::Image about;
+    pumpUntil ([&] {
+        about = window.grab();
+        return meanDifference (about, aboutOver, belowVersionLine) < 1.0;
+    }, 3000);
+    ASSERT_TRUE (about.isValid());
+    EXPECT_TRUE (writeReviewPicture (about, juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-about.png")));
+    const double aboutAfter = meanDifference (about, aboutOver, belowVersionLine);
+    EXPECT_LT (aboutAfter, 1.0) << "was " << aboutBefore << " before the click";
+    EXPECT_LT (meanDifference (about, aboutOver, editorArea), 4.0);
+    std::cout << "On screen: depth knob frame " << depthBefore << " -> "
+              << bestFrame (changed, background, depthStrip, 101, depthBounds) << ", stereo switch frame "
+              << stereoBefore << " -> " << bestFrame (changed, background, stereoStrip, 2, stereoBounds)
+              << "; about screen's mean difference " << aboutBefore << " -> " << aboutAfter << " after the click\n";
 }
 
 TEST (EditorHosted, TwoEditorsOfTheModuleOpenAndCloseInEitherOrder)
