@@ -42,8 +42,17 @@ bool copyMissingAt (const juce::File& source, const juce::File& target, int dept
 
 namespace FactoryPresets
 {
-juce::File currentSet() { return MakerFolders::factoryPresetsFolder().getChildFile (currentSetName); }
-juce::File fullSet() { return MakerFolders::factoryPresetsFolder().getChildFile (fullSetName); }
+juce::File currentSet()
+{
+    const auto folder = MakerFolders::factoryPresetsFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile (currentSetName);
+}
+
+juce::File fullSet()
+{
+    const auto folder = MakerFolders::factoryPresetsFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile (fullSetName);
+}
 
 bool copyMissing (const juce::File& source, const juce::File& target)
 {
@@ -54,6 +63,8 @@ bool install (bool alreadyInstalled, const juce::File& currentSetFolder, const j
               const juce::File& presetsFolder)
 {
     bool installed = alreadyInstalled;
+    if (presetsFolder == juce::File())
+        return installed;
 
     if (! installed && currentSetFolder.isDirectory())
         installed = copyMissing (currentSetFolder, presetsFolder);

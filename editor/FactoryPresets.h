@@ -11,7 +11,7 @@ namespace FactoryPresets
 constexpr const char* currentSetName = "Ver.1.0.0";
 constexpr const char* fullSetName = "All";
 
-// factoryPresetsFolder / "Ver.1.0.0" and / "All"
+// factoryPresetsFolder / "Ver.1.0.0" and / "All" (empty without that folder)
 juce::File currentSet();
 juce::File fullSet();
 
@@ -23,7 +23,8 @@ bool copyMissing (const juce::File& source, const juce::File& target);
 
 // One install step. Returns the new "installed" flag: the "Ver.1.0.0" copy sets
 // it when it succeeds; the "All" set, copied only while the person has no
-// presets folder and "Ver.1.0.0" is absent, never does.
+// presets folder and "Ver.1.0.0" is absent, never does. Without a presets
+// folder (no documents folder) nothing is copied.
 bool install (bool alreadyInstalled, const juce::File& currentSetFolder, const juce::File& fullSetFolder,
               const juce::File& presetsFolder);
 } // namespace FactoryPresets

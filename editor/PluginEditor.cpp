@@ -519,10 +519,23 @@ void TonvaleQR5172AudioProcessorEditor::handleOptionsMenuResult (int id)
 {
     const auto presetsFolder = MakerFolders::presetsFolder();
 
+    // Without a documents folder there is nowhere to save: the browser would
+    // only offer the working directory.
+    const auto saveNeedsDocuments = [this, &presetsFolder]
+    {
+        if (presetsFolder != juce::File())
+            return false;
+        alert_->setAlertText (MorvelPresetBrowser::noDocumentsFolderText);
+        alert_->showAlert (1, 1);
+        return true;
+    };
+
     switch (id)
     {
         case savePreset:
         {
+            if (saveNeedsDocuments())
+                break;
             const auto target = PresetPaths::toFile (pluginProcessor->getCurrentPresetPath(), presetsFolder);
             if (target != juce::File() && target.existsAsFile())
             {
@@ -540,6 +553,8 @@ void TonvaleQR5172AudioProcessorEditor::handleOptionsMenuResult (int id)
         }
 
         case savePresetAs:
+            if (saveNeedsDocuments())
+                break;
             createPresetFolder();
             savePresetBrowser_->showBrowser();
             break;
@@ -551,7 +566,8 @@ void TonvaleQR5172AudioProcessorEditor::handleOptionsMenuResult (int id)
 
         case userManual:
         {
-            const auto manual = MakerFolders::userManualsFolder().getChildFile ("TonvaleQR5172 Manual.pdf");
+            const auto manuals = MakerFolders::userManualsFolder();
+            const auto manual = manuals == juce::File() ? juce::File() : manuals.getChildFile ("TonvaleQR5172 Manual.pdf");
             if (manual.existsAsFile())
             {
                 DesktopOpener::openFile (manual);
@@ -596,7 +612,7 @@ void TonvaleQR5172AudioProcessorEditor::installDefaultPresets()
 void TonvaleQR5172AudioProcessorEditor::createPresetFolder()
 {
     const auto folder = MakerFolders::presetsFolder();
-    if (! folder.isDirectory())
+    if (folder != juce::File() && ! folder.isDirectory())
         (void) folder.createDirectory();
 }
 

@@ -7,7 +7,8 @@ namespace SettingsFile
 {
 juce::File location()
 {
-    return MakerFolders::settingsFolder().getChildFile (fileName);
+    const auto folder = MakerFolders::settingsFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile (fileName);
 }
 
 std::unique_ptr<juce::XmlElement> parseLocalXml (const juce::File& file, juce::int64 maxBytes)
@@ -58,6 +59,9 @@ std::unique_ptr<juce::XmlElement> createDocument (bool factoryPresetsCopied)
 
 bool write (const juce::File& file, bool factoryPresetsCopied)
 {
+    if (file == juce::File())
+        return false;
+
     const bool value = factoryPresetsCopied || readFactoryPresetsCopied (file);
 
     (void) file.create();

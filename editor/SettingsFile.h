@@ -9,7 +9,7 @@ namespace SettingsFile
 {
 constexpr const char* fileName = "TonvaleQR5172.setting";
 
-// settingsFolder / "TonvaleQR5172.setting"
+// settingsFolder / "TonvaleQR5172.setting"; empty without a documents folder
 juce::File location();
 
 // Parses a small local XML file as the preset files are read (a byte order
@@ -27,6 +27,7 @@ std::unique_ptr<juce::XmlElement> createDocument (bool factoryPresetsCopied);
 
 // Creates the file's folders and writes the document through a temporary file.
 // Never turns a true already on disk into false: another editor (or module) may
-// have finished the install after this one read the file.
+// have finished the install after this one read the file. An empty file
+// (no documents folder) writes nothing.
 bool write (const juce::File& file, bool factoryPresetsCopied);
 } // namespace SettingsFile

@@ -67,7 +67,7 @@ bool MorvelOverwriteComponent::answerOk()
     }
 
     // The question becomes the answer: nothing was saved.
-    setAlertText (notSavedText);
+    setAlertText (MakerFolders::documentsFolderFound() ? notSavedText : MorvelPresetBrowser::noDocumentsFolderText);
     showAlert (1, 1);
     reportingFailure = true;
     return false;
@@ -195,7 +195,7 @@ MorvelPresetBrowser::Target MorvelPresetBrowser::resolveTarget() const
 
 void MorvelPresetBrowser::tellNotSaved()
 {
-    alertComponent_->setAlertText (notSavedText);
+    alertComponent_->setAlertText (MakerFolders::documentsFolderFound() ? notSavedText : noDocumentsFolderText);
     alertComponent_->showAlert (1, 1);
 }
 

@@ -72,6 +72,10 @@ public:
                          MorvelPresetMenu* presetMenu);
     ~MorvelPresetBrowser() override;
 
+    // Told, in the words of the folder that cannot be made, when the system
+    // names no documents folder to hold the presets folder.
+    static constexpr const char* noDocumentsFolderText = "Couldn't create the folder! No documents folder was found.";
+
     void okButtonClicked() override;
     void cancelButtonClicked() override;
     void timerCallback() override;

@@ -48,10 +48,11 @@ tools/with-display.sh tools/wine-run.sh --session sh -c '
             exit 1
         }
     done
-    exec ctest --test-dir "$1" --output-on-failure -j "$3" -E "$4" -LE installer --repeat until-pass:2 $5' \
+    exec ctest --test-dir "$1" --output-on-failure -j "$3" -E "$4" -LE "installer|own_wine" --repeat until-pass:2 $5' \
     sh "$BUILD_DIR" "$excluded" "$JOBS" "$pattern" "${CTEST_ARGS:-}"
-# The installer's tests each start a Wine of their own (a fresh Windows), one
+# The installer's tests, and the editor's without a Documents folder (labels
+# installer and own_wine), each start a Wine of their own (a fresh Windows), one
 # after the other once the session above has ended: a second Wine that starts
 # its desktop process ends the one of a Wine already running, whose every
 # later window then waits some 20 s for a desktop.
-tools/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j 1 -L installer ${CTEST_ARGS:-}
+tools/with-display.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j 1 -L "installer|own_wine" ${CTEST_ARGS:-}

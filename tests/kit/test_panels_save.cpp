@@ -461,6 +461,42 @@ TEST_F (SavePanels, AnOverwriteTargetOutsideThePresetsFolderIsNeverWritten)
     EXPECT_EQ (menu.getText(), "Init*");
 }
 
+// The documents folder goes (a drive taken offline) while the browser and the
+// question are open: neither writes anything, and both say why.
+TEST_F (SavePanels, WithoutADocumentsFolderNothingIsSavedAndTheAlertSaysWhy)
+{
+    const auto existing = folders.presets.getChildFile ("Warm.qlpt");
+    ASSERT_TRUE (existing.replaceWithText ("mine"));
+    MorvelOverwriteComponent editorQuestion ("overwritePresetComponent_", &processor, &menu);
+    host.addChildComponent (editorQuestion);
+    type ("Cold");
+
+    MakerFolders::overrideRootsForTesting ({}, folders.common);
+    MakerFolders::overrideDocumentsForTesting (juce::File());
+    struct Restore
+    {
+        ~Restore() { MakerFolders::overrideDocumentsForTesting (std::nullopt); }
+    } restore;
+    const juce::String noDocuments = "Couldn't create the folder! No documents folder was found.";
+
+    auto* notSaved = child<MorvelAlertComponent> (browser, "alertComponent_");
+    EXPECT_EQ (browser.savePresetFromBrowser(), SaveResult::outsidePresets);
+    EXPECT_TRUE (notSaved->isVisible());
+    EXPECT_EQ (child<juce::Label> (*notSaved, "titleText_")->getText(), noDocuments);
+    EXPECT_TRUE (browser.isVisible());
+    notSaved->hideAlert();
+
+    editorQuestion.targetFile = existing;
+    editorQuestion.showAlert (2, 1);
+    editorQuestion.okButtonClicked();
+    EXPECT_EQ (child<juce::Label> (editorQuestion, "titleText_")->getText(), noDocuments);
+    editorQuestion.okButtonClicked();
+
+    EXPECT_EQ (namesIn (folders.presets), juce::StringArray ("Warm.qlpt"));
+    EXPECT_EQ (existing.loadFileAsString(), "mine");
+    EXPECT_EQ (processor.getCurrentPresetPath(), "Init.qlpt");
+}
+
 TEST_F (SavePanels, WithoutProcessorOrMenuOkOnlyHides)
 {
     const auto file = folders.presets.getChildFile ("Keep.qlpt");
