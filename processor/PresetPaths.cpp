@@ -11,6 +11,13 @@
  #define TONVALE_POSIX_FILES 0
 #endif
 
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+#endif
+
 namespace
 {
 juce::StringArray componentsOf (const juce::String& path)
@@ -201,6 +208,39 @@ FileStamp stampOf (const juce::File& entry)
     if (entry == juce::File() || ::stat (entry.getFullPathName().toRawUTF8(), &info) != 0)
         return {};
     return stampFrom (info);
+#elif JUCE_WINDOWS
+    FileStamp s;
+    if (entry == juce::File())
+        return s;
+    // Opened for its attributes alone (a folder too, with backup semantics),
+    // following links as opening the file does. The change time moves with
+    // every write and every change of its times, which tools that keep a
+    // file's modification time (and its size) leave as it was.
+    const HANDLE h = CreateFileW (entry.getFullPathName().toWideCharPointer(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return s;
+    BY_HANDLE_FILE_INFORMATION info {};
+    FILE_BASIC_INFO basic {};
+    const bool ok = GetFileInformationByHandle (h, &info) != 0
+                    && GetFileInformationByHandleEx (h, FileBasicInfo, &basic, sizeof (basic)) != 0;
+    CloseHandle (h);
+    if (! ok)
+        return s;
+
+    // 100-nanosecond ticks since 1601.
+    const auto nanos = [] (juce::int64 ticks) { return (ticks - (juce::int64) 116444736000000000) * 100; };
+    const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    s.exists = true;
+    s.mode = folder ? 1u : 0u;
+    s.size = folder ? 0 : (juce::int64) (((juce::uint64) info.nFileSizeHigh << 32) | info.nFileSizeLow);
+    s.modifiedNs = nanos (basic.LastWriteTime.QuadPart);
+    // The creation time as well: it is new for a file copied in with old times.
+    s.changedNs = juce::jmax (nanos (basic.ChangeTime.QuadPart), nanos (basic.CreationTime.QuadPart));
+    s.device = (juce::uint64) info.dwVolumeSerialNumber;
+    s.fileId = ((juce::uint64) info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    return s;
 #else
     FileStamp s;
     if (entry == juce::File() || ! entry.exists())
