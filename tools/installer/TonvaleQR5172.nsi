@@ -287,6 +287,21 @@ FunctionEnd
     ${Loop}
 !macroend
 
+; (path on the stack) Records a folder that is there as made by an
+; installation.
+Function AdoptFolder
+    Exch $R0
+    Push $R1
+    ${If} ${FileExists} "$R0\*.*"
+        ReadRegDWORD $R1 HKLM "${FOLDERS_KEY}" "Count"
+        IntOp $R1 $R1 + 1
+        WriteRegStr HKLM "${FOLDERS_KEY}" "$R1" $R0
+        WriteRegDWORD HKLM "${FOLDERS_KEY}" "Count" $R1
+    ${EndIf}
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
 ; Installs a file, with its folders made and recorded first. AllowSkipFiles
 ; off: a file that cannot be written asks Retry or Cancel, and a silent run
 ; stops.
@@ -328,6 +343,30 @@ Section "Install"
     ${EndIf}
 
     Call WaitUntilNothingIsInUse
+
+    ; An installation by an installer that kept no folder records (1.1.0's
+    ; first): the folders named after the plug-in are taken as its own, as
+    ; its uninstaller took them; the shared ones (VST3, the maker's, the VST
+    ; 2.4 folder) may have been there before it, and are left.
+    ClearErrors
+    ReadRegDWORD $R1 HKLM "${FOLDERS_KEY}" "Count"
+    ${If} ${Errors}
+        ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "UninstallString"
+        ${If} $R1 != ""
+            Push "$COMMONFILES64\VST3\${PRODUCT}.vst3"
+            Call AdoptFolder
+            Push "$COMMONFILES64\VST3\${PRODUCT}.vst3\Contents"
+            Call AdoptFolder
+            Push "${VST3_FOLDER}"
+            Call AdoptFolder
+            Push "${FACTORY_PRESETS}"
+            Call AdoptFolder
+            !insertmacro ForEachFactoryPresetFolder "${FACTORY_PRESETS}" AdoptFolder
+            Push "${PROGRAM_FOLDER}"
+            Call AdoptFolder
+            !insertmacro Log "Took the folders of the installation before, named after ${PRODUCT}, as made by it."
+        ${EndIf}
+    ${EndIf}
 
     ; Records of folders that are no longer there are dropped: a folder of
     ; that name made now is recorded afresh, after its parents.
