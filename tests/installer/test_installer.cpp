@@ -473,6 +473,12 @@ TEST (Installer, FoldersTheInstallationsMadeGoAndFoldersThatWereThereStay)
     EXPECT_FALSE (second.exists());
     EXPECT_FALSE (ours (before).exists());
 
+    // Back into the folder that was there before: the folders the
+    // installations made for the others go, with their parent.
+    ASSERT_EQ (runSetup (" /D=" + before.getFullPathName()), 0);
+    EXPECT_TRUE (ours (before).existsAsFile());
+    EXPECT_FALSE (plugins.exists());
+
     // The person's own preset and settings, as the editor leaves them.
     ASSERT_TRUE (userPresets().getChildFile ("Mine.qlpt").create().wasOk());
     ASSERT_TRUE (userPresets().getChildFile ("Mine.qlpt").replaceWithText ("<mine/>"));
@@ -481,7 +487,6 @@ TEST (Installer, FoldersTheInstallationsMadeGoAndFoldersThatWereThereStay)
 
     ASSERT_TRUE (runUninstallerAndWaitForItsLog ("Done")) << uninstallLog().loadFileAsString();
     EXPECT_FALSE (uninstaller().getParentDirectory().exists());
-    EXPECT_FALSE (plugins.exists()) << "made by the installations";
     EXPECT_TRUE (before.isDirectory()) << "there before the installations";
     EXPECT_TRUE (before.findChildFiles (juce::File::findFilesAndDirectories, false).isEmpty());
     EXPECT_FALSE (vst3Bundle().getParentDirectory().exists());
