@@ -113,7 +113,6 @@ Var InUse        ; the files found in use, one a line
 Var Failed       ; 1 once a file could not be removed
 Var OldVst2      ; the VST 2.4 folder of the installation before
 Var Size         ; bytes installed
-Var Uninstaller  ; the uninstaller's own folder
 
 ; A line into the installation's details and into the log.
 !macro Log TEXT
@@ -446,7 +445,6 @@ SectionEnd
 Function un.onInit
     SetRegView 64
     SetShellVarContext all
-    StrCpy $Uninstaller $INSTDIR
     ReadRegStr $INSTDIR HKLM "${SETTINGS_KEY}" "VST2Folder"
 FunctionEnd
 
