@@ -75,6 +75,19 @@ elseif(WIN32)
     if(NOT EXISTS "${TONVALE_WINDOWS_IMAGE_LIBS}/lib/libpng16.a" OR NOT EXISTS "${TONVALE_WINDOWS_IMAGE_LIBS}/lib/libjpeg.a")
         message(FATAL_ERROR "No libpng16.a and libjpeg.a in ${TONVALE_WINDOWS_IMAGE_LIBS}/lib (tools/windows-image-libs.sh builds them)")
     endif()
+    # Which Debian revisions the modules contain, as a text that goes beside
+    # the modules (tools/windows.sh) and the manual (the installer).
+    if(NOT EXISTS "${TONVALE_WINDOWS_IMAGE_LIBS}/.complete")
+        message(FATAL_ERROR "No ${TONVALE_WINDOWS_IMAGE_LIBS}/.complete (tools/windows-image-libs.sh writes it)")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TONVALE_WINDOWS_IMAGE_LIBS}/.complete")
+    file(STRINGS "${TONVALE_WINDOWS_IMAGE_LIBS}/.complete" _libs_revisions)
+    list(JOIN _libs_revisions "\r\n" _libs_revisions)
+    set(TONVALE_IMAGE_LIBRARIES_TEXT "${PROJECT_BINARY_DIR}/TonvaleQR5172 Image Libraries.txt" CACHE INTERNAL "")
+    file(WRITE "${TONVALE_IMAGE_LIBRARIES_TEXT}.new"
+        "The Windows modules of Tonvale QR5172 ${PROJECT_VERSION} contain these image libraries,\r\n"
+        "built from Debian's source packages of these exact versions:\r\n${_libs_revisions}\r\n")
+    file(COPY_FILE "${TONVALE_IMAGE_LIBRARIES_TEXT}.new" "${TONVALE_IMAGE_LIBRARIES_TEXT}" ONLY_IF_DIFFERENT)
     # cmake/windows-image-libs comes first: its jpeglib.h gives JUCE's
     # namespace around the library the `boolean` that JUCE names there.
     target_include_directories(tonvale_image_libs SYSTEM INTERFACE

@@ -12,11 +12,24 @@ endif()
 set(TONVALE_PRODUCT_NAME "TonvaleQR5172")
 set(TONVALE_PLUGIN_NAME "Tonvale QR5172")
 set(TONVALE_COMPANY_NAME "Morvel")
+# The maker's web address and e-mail, which hosts read from the VST3 factory:
+# the ones the editor uses (processor/ProjectSettings.h).
+foreach(_setting websiteAddress makerEmail)
+    file(STRINGS "${PROJECT_SOURCE_DIR}/processor/ProjectSettings.h" _line REGEX " ${_setting} = \"")
+    string(REGEX REPLACE ".* ${_setting} = \"([^\"]*)\".*" "\\1" _value "${_line}")
+    if(NOT _value MATCHES "^[^ ]+$")
+        message(FATAL_ERROR "processor/ProjectSettings.h has no ${_setting}")
+    endif()
+    set(TONVALE_${_setting} "${_value}")
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/processor/ProjectSettings.h")
 
 juce_add_plugin(TonvaleQR5172
     PRODUCT_NAME "${TONVALE_PRODUCT_NAME}"
     PLUGIN_NAME "${TONVALE_PLUGIN_NAME}"
     COMPANY_NAME "${TONVALE_COMPANY_NAME}"
+    COMPANY_WEBSITE "${TONVALE_websiteAddress}"
+    COMPANY_EMAIL "${TONVALE_makerEmail}"
     VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE MRV_
     PLUGIN_CODE Zpm7

@@ -18,8 +18,10 @@ constexpr const char* patchVersion = "1.0";
 constexpr const char* presetVersion = "1.0";
 
 // The maker's web site (options menu) and where newer versions come from
-// (the newer-preset warning).
+// (the newer-preset warning). The plug-in build reads websiteAddress and
+// makerEmail from here for the VST3 factory's maker details.
 constexpr const char* websiteAddress = "https://morvel.example/";
+constexpr const char* makerEmail = "support@morvel.example";
 constexpr const char* downloadsAddress = "https://morvel.example/downloads/tonvale-qr5172/";
 } // namespace ProjectSettings
 

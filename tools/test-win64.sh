@@ -17,7 +17,9 @@ tools/setup-deps.sh
 BUILD_DIR="${WIN64_BUILD_DIR:-build-win64}"
 LINUX_DIR="${LINUX_BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
-LIBS="$(JOBS="$JOBS" tools/windows-image-libs.sh | tail -n 1)"
+# Its last line is the folder; a failure (TONVALE_REQUIRE_NEWEST=1) stops here.
+LIBS="$(JOBS="$JOBS" tools/windows-image-libs.sh)"
+LIBS="$(printf '%s\n' "$LIBS" | tail -n 1)"
 compare=""
 if [ -f "$LINUX_DIR/editor-hosted-screenshot.png" ]; then
     compare="-DTONVALE_LINUX_BUILD_DIR=$(cd "$LINUX_DIR" && pwd)"

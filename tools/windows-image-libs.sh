@@ -10,6 +10,10 @@
 # of either library is built afresh and an unchanged one is taken as it is.
 #   TONVALE_CACHE=...   the cache root (default ${XDG_CACHE_HOME:-~/.cache}/tonvale)
 #   JOBS=...            parallel compile jobs
+#   TONVALE_REQUIRE_NEWEST=1   fail, instead of building an older revision, when
+#                       the newest revision of either library cannot be fetched
+# The folder's .complete names the two revisions built; the build writes
+# them into "TonvaleQR5172 Image Libraries.txt" beside the Windows modules.
 set -eu
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CACHE="${TONVALE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tonvale}/mingw-image-libs"
@@ -43,34 +47,53 @@ source_versions() { # every version the source indexes know, newest first
 }
 # The newest version of a source package whose files can be had, kept in the
 # cache once fetched (a mirror may list a version before it holds its files).
-# Prints the folder of its .dsc and files.
+# Prints the folder of its .dsc and files. An older revision than the newest
+# the indexes list is said in one line naming both, and is an error with
+# TONVALE_REQUIRE_NEWEST=1.
 fetch_source() {
+    newest=""
+    newest_log=""
     for v in $(source_versions "$1"); do
         dir="$CACHE/sources/$1_$(echo "$v" | tr ':~' '__')"
-        if [ -f "$dir/.fetched" ]; then
-            echo "$dir"
-            return 0
+        [ -n "$newest" ] || { newest="$v"; newest_log="$dir.log"; }
+        if [ ! -f "$dir/.fetched" ]; then
+            rm -rf "$dir"
+            mkdir -p "$dir"
+            if (cd "$dir" && apt_private source --download-only "$1=$v") >"$dir.log" 2>&1; then
+                echo "$v" > "$dir/.fetched"
+                rm -f "$dir.log"
+            else
+                rm -rf "$dir"
+                continue
+            fi
         fi
-        rm -rf "$dir"
-        mkdir -p "$dir"
-        if (cd "$dir" && apt_private source --download-only "$1=$v") >"$dir.log" 2>&1; then
-            echo "$v" > "$dir/.fetched"
-            rm -f "$dir.log"
-            echo "$dir"
-            return 0
+        if [ "$v" != "$newest" ]; then
+            older_than_newest "$1" "$v" "$newest could not be fetched (see $newest_log)" || return 1
         fi
-        echo "warning: $1 $v could not be fetched (see $dir.log); trying an older version" >&2
-        rm -rf "$dir"
+        echo "$dir"
+        return 0
     done
     # Offline or unknown: the newest version fetched before.
     dir="$(ls -d "$CACHE/sources/$1"_* 2>/dev/null | sort -V | tail -n 1 || true)"
     if [ -n "$dir" ] && [ -f "$dir/.fetched" ]; then
-        echo "warning: using $1 $(cat "$dir/.fetched") fetched before" >&2
+        if [ -n "$newest" ]; then
+            older_than_newest "$1" "$(cat "$dir/.fetched")" "$newest could not be fetched (see $newest_log)" || return 1
+        else
+            older_than_newest "$1" "$(cat "$dir/.fetched")" "the newest revision is not known (no source index could be read)" || return 1
+        fi
         echo "$dir"
         return 0
     fi
     echo "error: no source of $1 could be had" >&2
     return 1
+}
+# One line: the package, the revision the modules get, and why not the newest.
+older_than_newest() {
+    if [ "${TONVALE_REQUIRE_NEWEST:-0}" = 1 ]; then
+        echo "error: $1 $3; TONVALE_REQUIRE_NEWEST=1 takes no older revision such as $2" >&2
+        return 1
+    fi
+    echo "warning: $1 $3; the modules get $2 instead" >&2
 }
 
 if ! apt_private update >"$CACHE/apt-update.log" 2>&1; then

@@ -4,6 +4,8 @@
 #   TonvaleQR5172-1.1.0-Setup.exe                 the installer (NSIS)
 #   TonvaleQR5172.vst3/Contents/x86_64-win/...    the VST3 bundle
 #   TonvaleQR5172.dll                             the VST 2.4 module
+#   TonvaleQR5172 Image Libraries.txt             the Debian revisions of libpng
+#                                                 and libjpeg-turbo in the modules
 # The build sets the user manual with a picture that the Windows editor draws
 # under Wine, as the tests do.
 #   BUILD_DIR=...  another build folder      OUT_DIR=...  another output folder
@@ -13,7 +15,9 @@ tools/setup-deps.sh
 BUILD_DIR="${BUILD_DIR:-build-windows}"
 OUT_DIR="${OUT_DIR:-out/windows}"
 JOBS="${JOBS:-$(nproc)}"
-LIBS="$(JOBS="$JOBS" tools/windows-image-libs.sh | tail -n 1)"
+# Its last line is the folder; a failure (TONVALE_REQUIRE_NEWEST=1) stops here.
+LIBS="$(JOBS="$JOBS" tools/windows-image-libs.sh)"
+LIBS="$(printf '%s\n' "$LIBS" | tail -n 1)"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake" \
     -DTONVALE_BUILD_BENCH=OFF -DTONVALE_WINDOWS_IMAGE_LIBS="$LIBS"
@@ -25,7 +29,8 @@ rm -rf "$OUT_DIR/TonvaleQR5172.vst3.new"
 cp -R "$ARTEFACTS/VST3/TonvaleQR5172.vst3" "$OUT_DIR/TonvaleQR5172.vst3.new"
 rm -rf "$OUT_DIR/TonvaleQR5172.vst3"
 mv "$OUT_DIR/TonvaleQR5172.vst3.new" "$OUT_DIR/TonvaleQR5172.vst3"
-for f in "$ARTEFACTS/VST/TonvaleQR5172.dll" "$BUILD_DIR/TonvaleQR5172-1.1.0-Setup.exe"; do
+for f in "$ARTEFACTS/VST/TonvaleQR5172.dll" "$BUILD_DIR/TonvaleQR5172-1.1.0-Setup.exe" \
+         "$BUILD_DIR/TonvaleQR5172 Image Libraries.txt"; do
     cp "$f" "$OUT_DIR/$(basename "$f").new"
     mv "$OUT_DIR/$(basename "$f").new" "$OUT_DIR/$(basename "$f")"
 done

@@ -2,9 +2,12 @@
 // would load it.
 #ifdef TONVALE_VST3_PATH
 
+#include "../../processor/ProjectSettings.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
+#include <pluginterfaces/base/ipluginbase.h>
 
 #include <cmath>
 
@@ -108,6 +111,51 @@ TEST (Vst3Module, DescribesItselfToTheHost)
 #else
     EXPECT_TRUE (juce::File (modulePath()).getChildFile ("Contents/x86_64-linux/TonvaleQR5172.so").existsAsFile());
 #endif
+}
+
+// What a host shows of the maker comes from the module's factory, read here
+// as any host reads it, past JUCE's hosting (which does not pass the web
+// address and e-mail on): the editor's own constants.
+TEST (Vst3Module, FactoryNamesTheMakersWebsiteAndEmail)
+{
+#ifdef _WIN32
+    const juce::File binary (modulePath());
+    const char* entry = "InitDll";
+    const char* exit = "ExitDll";
+    using Entry = bool (*)();
+    using Exit = bool (*)();
+#else
+    const auto binary = juce::File (modulePath()).getChildFile ("Contents/x86_64-linux/TonvaleQR5172.so");
+    const char* entry = "ModuleEntry";
+    const char* exit = "ModuleExit";
+    using Entry = bool (*) (void*);
+    using Exit = bool (*)();
+#endif
+    juce::DynamicLibrary library;
+    ASSERT_TRUE (library.open (binary.getFullPathName())) << binary.getFullPathName();
+    const auto enter = (Entry) library.getFunction (entry);
+    const auto leave = (Exit) library.getFunction (exit);
+    const auto getFactory = (Steinberg::IPluginFactory * (*) ()) library.getFunction ("GetPluginFactory");
+    ASSERT_NE (enter, nullptr);
+    ASSERT_NE (leave, nullptr);
+    ASSERT_NE (getFactory, nullptr);
+#ifdef _WIN32
+    ASSERT_TRUE (enter());
+#else
+    ASSERT_TRUE (enter (library.getNativeHandle()));
+#endif
+    auto* factory = getFactory();
+    ASSERT_NE (factory, nullptr);
+    Steinberg::PFactoryInfo info;
+    EXPECT_EQ (factory->getFactoryInfo (&info), Steinberg::kResultOk);
+    factory->release();
+    EXPECT_TRUE (leave());
+
+    EXPECT_STREQ (info.vendor, "Morvel");
+    EXPECT_STREQ (info.url, "https://morvel.example/");
+    EXPECT_STREQ (info.email, "support@morvel.example");
+    EXPECT_STREQ (info.url, ProjectSettings::websiteAddress);
+    EXPECT_STREQ (info.email, ProjectSettings::makerEmail);
 }
 
 TEST (Vst3Module, ElevenParametersInIndexOrderWithTheirDefaults)

@@ -177,6 +177,60 @@ TEST (Artwork, GeneratorRedrawsTheCommittedImagesByteForByte)
         ASSERT_TRUE (out.get().getChildFile (name).loadFileAsData (redrawn)) << name << " was not drawn";
         EXPECT_TRUE (committed == redrawn) << name << " differs from what the generator draws";
     }
+
+    // The program icon of the Windows installer (tools/installer).
+    juce::MemoryBlock committed, redrawn;
+    ASSERT_TRUE (resourcesFolder().getChildFile ("TonvaleQR5172.ico").loadFileAsData (committed));
+    ASSERT_TRUE (out.get().getChildFile ("TonvaleQR5172.ico").loadFileAsData (redrawn)) << "TonvaleQR5172.ico was not drawn";
+    EXPECT_TRUE (committed == redrawn) << "TonvaleQR5172.ico differs from what the generator draws";
+}
+
+// The icon file as Windows reads it: one entry per size, each a 32-bit
+// picture where its directory says, the large one as PNG, the others as
+// bitmaps with twice their height (colours and mask).
+TEST (Artwork, ProgramIconHoldsEverySizeWindowsAsksFor)
+{
+    juce::MemoryBlock ico;
+    ASSERT_TRUE (resourcesFolder().getChildFile ("TonvaleQR5172.ico").loadFileAsData (ico));
+    juce::MemoryInputStream in (ico, false);
+    EXPECT_EQ (in.readShort(), 0);
+    EXPECT_EQ (in.readShort(), 1);
+    const int count = in.readShort();
+    std::vector<int> sizes;
+    for (int i = 0; i < count; ++i)
+    {
+        const int width = (juce::uint8) in.readByte();
+        const int height = (juce::uint8) in.readByte();
+        in.skipNextBytes (2);
+        EXPECT_EQ (in.readShort(), 1);
+        EXPECT_EQ (in.readShort(), 32);
+        const int bytes = in.readInt();
+        const int offset = in.readInt();
+        const int size = width == 0 ? 256 : width;
+        EXPECT_EQ (width, height);
+        sizes.push_back (size);
+        ASSERT_LE ((size_t) offset + (size_t) bytes, ico.getSize()) << size;
+        juce::MemoryInputStream image (static_cast<const char*> (ico.getData()) + offset, (size_t) bytes, false);
+        if (size == 256)
+        {
+            const auto png = juce::PNGImageFormat().decodeImage (image);
+            EXPECT_EQ (png.getWidth(), 256);
+            EXPECT_EQ (png.getHeight(), 256);
+            // Rounded corners: see-through at the corner, opaque in the middle.
+            EXPECT_EQ (png.getPixelAt (0, 0).getAlpha(), 0);
+            EXPECT_EQ (png.getPixelAt (128, 128).getAlpha(), 255);
+        }
+        else
+        {
+            EXPECT_EQ (image.readInt(), 40);
+            EXPECT_EQ (image.readInt(), size);
+            EXPECT_EQ (image.readInt(), size * 2);
+            EXPECT_EQ (image.readShort(), 1);
+            EXPECT_EQ (image.readShort(), 32);
+            EXPECT_EQ (bytes, 40 + size * size * 4 + ((size + 31) / 32) * 4 * size) << size;
+        }
+    }
+    EXPECT_EQ (sizes, (std::vector<int> { 16, 20, 24, 32, 40, 48, 64, 256 }));
 }
 
 TEST (Artwork, NoImageOutsideTheList)

@@ -18,6 +18,19 @@ std::vector<ArtworkImage> controlArtwork();
 std::vector<ArtworkImage> faceArtwork();
 std::vector<ArtworkImage> panelArtwork();
 
+// A program icon: its file name (without ".ico"), its pixel sizes and the
+// function that draws it at one of them.
+struct ArtworkIcon
+{
+    juce::String name;
+    std::vector<int> sizes;
+    std::function<juce::Image (int size)> draw;
+};
+
+std::vector<ArtworkIcon> iconArtwork();
+// The .ico file of an icon, every size in it.
+juce::MemoryBlock icoFile (const ArtworkIcon& icon);
+
 namespace art
 {
 // The shared palette: a dark anodised header, a blue enamelled body, cream

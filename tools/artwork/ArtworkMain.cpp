@@ -1,5 +1,6 @@
 // Draws every interface image and writes it as <name>.png into the folder given
-// on the command line (resources/ of the source tree for the committed set).
+// on the command line (resources/ of the source tree for the committed set),
+// and the program icon as <name>.ico.
 #include "Artwork.h"
 
 #include <juce_events/juce_events.h>
@@ -50,6 +51,19 @@ int main (int argc, char** argv)
 
         std::cout << item.name << ".png " << image.getWidth() << " x " << image.getHeight() << ", "
                   << item.numFrames << (item.numFrames == 1 ? " frame\n" : " frames\n");
+    }
+
+    for (const auto& icon : iconArtwork())
+    {
+        const auto file = outDir.getChildFile (icon.name + ".ico");
+        const auto data = icoFile (icon);
+        if (! file.replaceWithData (data.getData(), data.getSize()))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            ++failures;
+            continue;
+        }
+        std::cout << icon.name << ".ico, " << icon.sizes.size() << " sizes\n";
     }
 
     return failures == 0 ? 0 : 1;
