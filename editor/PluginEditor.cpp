@@ -402,8 +402,12 @@ void TonvaleQR5172AudioProcessorEditor::timerCallback()
     // Last, so that what this tick changed is on screen with it.
     if (ticksWithoutVBlank < ticksBeforeRepaintingHere)
         ++ticksWithoutVBlank;
-    else if (auto* peer = getPeer(); peer != nullptr && isShowing())
-        peer->performAnyPendingRepaintsNow();
+    else if (isShowing())
+        // Every window of the module, the popup menus shown in a nested loop
+        // over the editor among them: none of them would get a blank either.
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i))
+                peer->performAnyPendingRepaintsNow();
 #endif
 }
 
