@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FreeRatePower.h"
+#include "FreeRate.h"
 #include "LaneVariant.h"
 #include "ModulatingDelayLine.h"
 #include "ModuleModel.h"
@@ -61,9 +61,6 @@ inline constexpr float noteLengthInEighths[19] = { 64.0f, 32.0f, 16.0f, 8.0f,  6
 
 // Switch parameters count as on only strictly above one half.
 inline bool isSwitchOn (float v) { return v > 0.5f; }
-
-// Free LFO rate in Hz: 0 at 0, 2 Hz at 0.5, 20 Hz at 1 (before the 0.01 Hz floor).
-inline float freeRateHz (float value) { return ((FreeRatePower::of (value) - 1.0f) * 0.0125f) * 20.0f; }
 
 // The voices' base delay, and the deepest sweep "Depth" can set (1 gives 9.99 +
 // 0.01 ms): together the longest delay a voice is ever asked for, glides
@@ -364,9 +361,8 @@ protected:
 
     void updateLfoRate()
     {
-        float hz = syncOn ? ModelParameters::syncRateHz (rateSyncValue, tempo) : ModelParameters::freeRateHz (rateValue);
-        if (hz < 0.01f)
-            hz = 0.01f;
+        const float hz = ModelParameters::atLeastSlowestLfoRate (syncOn ? ModelParameters::syncRateHz (rateSyncValue, tempo)
+                                                                        : ModelParameters::freeRateHz (rateValue));
         // A NaN rate (only from a NaN parameter value) leaves the LFO where it is.
         if (! std::isfinite (hz))
             return;

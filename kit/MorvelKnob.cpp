@@ -1,5 +1,7 @@
 #include "MorvelKnob.h"
 
+#include "FreeRate.h"
+
 #include <cmath>
 
 MorvelKnob::MorvelKnob (const juce::String& name) : juce::Slider (name)
@@ -51,10 +53,10 @@ void MorvelKnob::paint (juce::Graphics& g)
 //==============================================================================
 juce::String MorvelModDelayFreq20HzMaxLog10Knob::getTextFromValue (double value)
 {
-    // The engine's free-rate curve, in double.
-    double hz = (std::pow (81.0, value) - 1.0) * 0.0125 * 20.0;
-    hz = juce::jmax (hz, (double) 0.01f);
-    return juce::String (hz, 2) + " Hz";
+    // The rate the models play for this value, which reaches them as a float:
+    // the text never differs from what is heard, not even in its last digit.
+    const float hz = ModelParameters::atLeastSlowestLfoRate (ModelParameters::freeRateHz ((float) value));
+    return juce::String ((double) hz, 2) + " Hz";
 }
 
 //==============================================================================

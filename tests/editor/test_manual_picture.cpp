@@ -218,3 +218,29 @@ TEST (ManualPages, EveryPageButTheLastIsFilledDownToItsFooter)
     for (int n = 1; n <= 2; ++n)
         EXPECT_TRUE (writeReviewPicture (drawn[(size_t) n - 1], folder.getChildFile ("page-" + juce::String (n) + ".png")));
 }
+
+// A path copied out of the PDF must work when pasted into a shell: its "~" is
+// the ASCII tilde, not the raised accent a typesetter makes of a typed one.
+TEST (ManualText, PathsReadWithThePlainTilde)
+{
+    const auto manual = manualFolder.getChildFile ("TonvaleQR5172 Manual.pdf");
+    ASSERT_TRUE (manual.existsAsFile()) << "the build sets the manual";
+
+    // The text as a PDF reader gives it (Ghostscript's text extraction, UTF-8).
+    UniqueTempFolder folder ("tonvale-manual-text");
+    const auto textFile = folder.get().getChildFile ("manual.txt");
+    juce::ChildProcess gs;
+    ASSERT_TRUE (gs.start (juce::StringArray { "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                                               "-sOutputFile=" + textFile.getFullPathName(), manual.getFullPathName() }))
+        << "Ghostscript (gs) is not installed (tools/setup-deps.sh installs it)";
+    const auto log = gs.readAllProcessOutput();
+    ASSERT_TRUE (gs.waitForProcessToFinish (60000));
+    ASSERT_EQ (gs.getExitCode(), 0u) << log;
+
+    const auto text = textFile.loadFileAsString();
+    ASSERT_TRUE (text.contains ("Presets and programs")) << "no text read from the manual";
+    EXPECT_TRUE (text.contains ("~/Documents/Morvel/Presets/TonvaleQR5172"));
+    EXPECT_TRUE (text.contains ("~/.vst3"));
+    const juce::juce_wchar accentTilde = 0x02dc;
+    EXPECT_FALSE (text.containsChar (accentTilde)) << "a raised accent tilde at character " << text.indexOfChar (accentTilde);
+}

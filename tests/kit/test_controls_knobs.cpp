@@ -1,12 +1,15 @@
 // Film-strip knobs and the lever switch: the frame for a value (with the
 // rounding up on the snapped value), the rate texts, the switch positions and
 // its drag mapping from synthetic mouse events.
+#include "CE2Chorus.h"
 #include "LookAndFeel_MorvelJ5.h"
 #include "MorvelKnob.h"
 #include "MorvelVerticalSwitchJ5.h"
 #include "test_controls_helpers.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace controltest;
 
@@ -110,12 +113,40 @@ TEST (FilmStripKnob, SyncKnobTexts)
 TEST (FilmStripKnob, FreeRateTexts)
 {
     MorvelModDelayFreq20HzMaxLog10Knob knob ("rateKnob_");
+    // The last two are where the power in double would round the other way:
+    // the models play 8.0949993 Hz (not 8.0950001) and 8.2049999 Hz (not 8.2050004).
     const struct { double value; const char* text; } cases[] = {
         { 0.0, "0.01 Hz" }, { 0.00001, "0.01 Hz" }, { 0.2, "0.35 Hz" }, { 0.25, "0.50 Hz" },
-        { 0.5, "2.00 Hz" }, { 0.75, "6.50 Hz" },   { 1.0, "20.00 Hz" },
+        { 0.5, "2.00 Hz" }, { 0.75, "6.50 Hz" },   { 1.0, "20.00 Hz" }, { 0.79827, "8.09 Hz" },
+        { 0.80125, "8.20 Hz" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (knob.getTextFromValue (c.value), juce::String (c.text)) << "value " << c.value;
+}
+
+// At every value the knob can take, its text is the rate a model's LFO is given
+// for that value, as the processor passes it on (a float).
+TEST (FilmStripKnob, FreeRateTextIsTheRateTheModelPlays)
+{
+    struct Model : CE2Chorus
+    {
+        using CE2Chorus::lfo;
+    };
+    auto model = std::make_unique<Model>();
+    MorvelModDelayFreq20HzMaxLog10Knob knob ("rateKnob_");
+    int wrong = 0;
+    for (int step = 0; step <= 100000; ++step)
+    {
+        knob.setValue (step * 1e-05, juce::dontSendNotification);
+        const double value = knob.getValue();
+        model->setParameter (ModelParameters::rate, (float) value);
+        model->parameterChanged (ModelParameters::rate);
+        const auto played = juce::String ((double) model->lfo.getFrequency(), 2) + " Hz";
+        const auto shown = knob.getTextFromValue (value);
+        if (shown != played && ++wrong <= 5)
+            ADD_FAILURE() << "value " << juce::String (value, 17) << " shows " << shown << ", plays " << played;
+    }
+    EXPECT_EQ (wrong, 0);
 }
 
 TEST (FilmStripKnob, NoPictureOrZeroFramesDrawsNothingAndStillTakesTheMouse)
