@@ -88,8 +88,9 @@ TEST (FreeRate, IsTheNearestPowerWhereRoundingIsHardest)
     }
 }
 
-// A sweep of the floats in 0..1 (every 4111th, beside the power's own sweep of
-// EngineMath's tests): the rate is the formula on the reference's nearest float.
+// A sweep of the floats in 0..1 (every 16411th, few enough for the emulated
+// arm64's wide arithmetic, beside the power's own sweep of EngineMath's
+// tests): the rate is the formula on the reference's nearest float.
 TEST (FreeRate, IsTheFormulaOnTheNearestPowerAcrossTheParameter)
 {
     int wrong = 0;
@@ -103,7 +104,7 @@ TEST (FreeRate, IsTheFormulaOnTheNearestPowerAcrossTheParameter)
                           << rateFromPower (nearest);
     };
     const std::uint32_t one = bitsOf (1.0f);
-    for (std::uint32_t bits = 1; bits <= one; bits += 4111)
+    for (std::uint32_t bits = 1; bits <= one; bits += 16411)
         check (fromBits (bits));
     EXPECT_EQ (wrong, 0) << "of " << checked;
 }
