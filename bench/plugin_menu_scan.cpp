@@ -109,16 +109,23 @@ void stepWithFollowUps (TonvaleQR5172AudioProcessorEditor& editor)
         editor.timerCallback();
 }
 
+// An editor on a preset of the library, its first refreshes done.
+std::unique_ptr<TonvaleQR5172AudioProcessorEditor> editorOnLibraryPreset (TonvaleQR5172AudioProcessor& processor)
+{
+    processor.setCurrentPresetPath ("Bank 03\\Set 05\\Preset 7.qlpt");
+    auto editor = std::make_unique<TonvaleQR5172AudioProcessorEditor> (processor);
+    for (int tick = 0; tick < 4; ++tick)
+        editor->timerCallback();
+    return editor;
+}
+
 void BM_PresetStepWithFollowUps (benchmark::State& state)
 {
     const bool afterSave = state.range (0) != 0;
     juce::ScopedJuceInitialiser_GUI juce;
     auto& lib = library();
     TonvaleQR5172AudioProcessor processor;
-    processor.setCurrentPresetPath ("Bank 03\\Set 05\\Preset 7.qlpt");
-    auto editor = std::make_unique<TonvaleQR5172AudioProcessorEditor> (processor);
-    for (int tick = 0; tick < 4; ++tick)
-        editor->timerCallback();
+    auto editor = editorOnLibraryPreset (processor);
 
     for (auto _ : state)
     {
@@ -156,10 +163,7 @@ void BM_PresetRefreshWithoutStep (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     library();
     TonvaleQR5172AudioProcessor processor;
-    processor.setCurrentPresetPath ("Bank 03\\Set 05\\Preset 7.qlpt");
-    auto editor = std::make_unique<TonvaleQR5172AudioProcessorEditor> (processor);
-    for (int tick = 0; tick < 4; ++tick)
-        editor->timerCallback();
+    auto editor = editorOnLibraryPreset (processor);
 
     for (auto _ : state)
         refreshWithoutStep (processor, *editor);
