@@ -1,9 +1,10 @@
 // Peak memory of a process that holds a number of plug-in instances, each
 // prepared at one sample rate and playing (the models in turn, so every
 // model's memory has been in use):
-//   bench_instance_memory <instances> <sample rate>
+//   bench_instance_memory [instances [sample rate]]
 // prints the process's peak resident memory (VmHWM) before the instances were
 // made and after they played, and the difference per instance.
+#include "CommandLine.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -29,17 +30,27 @@ long statusKilobytes (const char* key)
     std::fclose (f);
     return value;
 }
+
+const char* const usage =
+    "Usage: bench_instance_memory [INSTANCES [SAMPLE-RATE]]\n"
+    "\n"
+    "Makes INSTANCES plug-in instances (1 to 10000, default 1), prepared at\n"
+    "SAMPLE-RATE Hz (8000 to 768000, default 48000), plays each model through\n"
+    "every one, and prints the process's peak resident memory (VmHWM) before\n"
+    "and after, and the difference per instance, in kB.\n"
+    "\n"
+    "  --help, -h   this text\n";
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const int count = argc > 1 ? std::atoi (argv[1]) : 1;
-    const double sampleRate = argc > 2 ? std::atof (argv[2]) : 48000.0;
-    if (count < 1 || ! (sampleRate >= 8000.0 && sampleRate <= 768000.0))
-    {
-        std::fprintf (stderr, "usage: bench_instance_memory <instances> <sample rate>\n");
-        return 2;
-    }
+    int count = 1;
+    double sampleRate = 48000.0;
+    cli::CommandLine commandLine ("bench_instance_memory", usage);
+    commandLine.positional ("INSTANCES", "a whole number from 1 to 10000", cli::wholeNumber (1, 10000, count), false)
+        .positional ("SAMPLE-RATE", "a rate in Hz from 8000 to 768000", cli::number (8000.0, 768000.0, sampleRate), false);
+    if (auto code = commandLine.parse (argc, argv))
+        return *code;
     constexpr int blockSize = 512;
     const long before = statusKilobytes ("VmHWM");
 

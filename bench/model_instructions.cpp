@@ -12,6 +12,7 @@
 #include "LaneVariant.h"
 #include "TriChorus.h"
 
+#include "CommandLine.h"
 #include "EngineBenchSupport.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -83,27 +84,46 @@ int runJuce (bool stereoPath, float rate, int blocks)
     renderMeasuredBlocks (block, blocks);
     return blocks;
 }
+
+const char* const usage =
+    "Usage: bench_model_instructions MODEL PATH [RATE [BLOCKS [LANES]]]\n"
+    "\n"
+    "Plays one model on one path, 64 blocks of 512 frames and then BLOCKS more\n"
+    "inside renderMeasuredBlocks, and prints the frames measured; callgrind counts\n"
+    "the instructions of those blocks alone:\n"
+    "  valgrind --tool=callgrind --toggle-collect='*renderMeasuredBlocks*' \\\n"
+    "      bench_model_instructions Ensemble stereo\n"
+    "\n"
+    "  MODEL    Ensemble, Dimension, Tribunal or JuceChorus (juce::dsp::Chorus)\n"
+    "  PATH     stereo, stereoOn (the stereo path with Stereo on) or mono\n"
+    "  RATE     sample rate in Hz, 8000 to 768000 (default 48000)\n"
+    "  BLOCKS   measured blocks, 1 to 1000000 (default 200)\n"
+    "  LANES    baseline or avx: that build of the render loops (default: the\n"
+    "           one the processor picks); exit 3 when this processor cannot run it\n"
+    "\n"
+    "  --help, -h   this text\n";
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf (stderr, "usage: bench_model_instructions <Ensemble|Dimension|Tribunal|JuceChorus> <stereo|stereoOn|mono> [rate] [blocks] [baseline|avx]\n");
-        return 2;
-    }
-    const std::string model = argv[1], path = argv[2];
-    const float rate = argc > 3 ? static_cast<float> (std::atof (argv[3])) : 48000.0f;
-    const int blocks = argc > 4 ? std::atoi (argv[4]) : 200;
+    std::string model, path, lanes;
+    double sampleRate = 48000.0;
+    int blocks = 200;
+    cli::CommandLine commandLine ("bench_model_instructions", usage);
+    commandLine
+        .positional ("MODEL", "one of Ensemble, Dimension, Tribunal or JuceChorus",
+                     cli::oneOf ({ "Ensemble", "Dimension", "Tribunal", "JuceChorus" }, model), true)
+        .positional ("PATH", "one of stereo, stereoOn or mono", cli::oneOf ({ "stereo", "stereoOn", "mono" }, path), true)
+        .positional ("RATE", "a rate in Hz from 8000 to 768000", cli::number (8000.0, 768000.0, sampleRate), false)
+        .positional ("BLOCKS", "a whole number from 1 to 1000000", cli::wholeNumber (1, 1000000, blocks), false)
+        .positional ("LANES", "baseline or avx", cli::oneOf ({ "baseline", "avx" }, lanes), false);
+    if (auto code = commandLine.parse (argc, argv))
+        return *code;
+    const auto rate = static_cast<float> (sampleRate);
     const bool stereoPath = path != "mono";
     const bool stereoOn = path == "stereoOn";
-    if (! (rate >= 8000.0f && rate <= 768000.0f) || blocks < 1 || (path != "stereo" && path != "stereoOn" && path != "mono"))
-        return 2;
-    if (argc > 5)
+    if (! lanes.empty())
     {
-        const std::string lanes = argv[5];
-        if (lanes != "baseline" && lanes != "avx")
-            return 2;
         if (! forceLaneVariant (lanes == "avx" ? LaneVariant::avx : LaneVariant::baseline))
         {
             std::fprintf (stderr, "this processor does not run the %s build\n", lanes.c_str());
@@ -119,10 +139,8 @@ int main (int argc, char** argv)
         measured = runModel<DimensionCChorus> (stereoPath, stereoOn, rate, blocks);
     else if (model == "Tribunal")
         measured = runModel<TriChorus> (stereoPath, stereoOn, rate, blocks);
-    else if (model == "JuceChorus")
-        measured = runJuce (stereoPath, rate, blocks);
     else
-        return 2;
+        measured = runJuce (stereoPath, rate, blocks);
     std::printf ("%d frames\n", measured * blockSize);
     return 0;
 }

@@ -357,7 +357,8 @@ void TonvaleQR5172AudioProcessorEditor::refreshPresetName()
 {
     const auto path = pluginProcessor->getCurrentPresetPath();
     presetMenu_->setCurrentFile (path);
-    presetMenu_->checkModified (pluginProcessor);
+    presetMenu_->checkModified (pluginProcessor, presetRefreshesFollowLoad ? MorvelPresetMenu::ParsedPreset::mayReuse
+                                                                           : MorvelPresetMenu::ParsedPreset::reread);
 
     // A preset that did not load is not shown as if it had.
     if (failedPresetPath.isNotEmpty())
@@ -382,6 +383,7 @@ void TonvaleQR5172AudioProcessorEditor::timerCallback()
 
         if (proc.presetChanged.exchange (false))
         {
+            presetRefreshesFollowLoad = std::exchange (presetLoadedSinceRefresh, false);
             refreshPresetName();
             presetRefreshPending = true;
             presetRefreshCount = 0;
@@ -453,6 +455,7 @@ void TonvaleQR5172AudioProcessorEditor::loadSelectedPreset()
         alert_->showAlert (1, 1);
     }
 
+    presetLoadedSinceRefresh = applied;
     proc.parametersChanged = true;
     proc.presetChanged = true;
     proc.updateHostDisplay();

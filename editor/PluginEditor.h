@@ -88,6 +88,12 @@ private:
     juce::Image backgroundImage;
     bool presetRefreshPending = false;
     juce::int32 presetRefreshCount = 0;
+    // A load from the menu whose values were applied, not yet seen by a tick;
+    // and whether the refreshes now due follow one. Those may take the preset
+    // as the load parsed it (the menu still reads a file whose stamp moved):
+    // they run within a moment of it, and the load read the file.
+    bool presetLoadedSinceRefresh = false;
+    bool presetRefreshesFollowLoad = false;
 
     std::unique_ptr<Morvel2StateKickButton> fileButton_;
     std::unique_ptr<Morvel2StateKickButton> presetDecButton_;

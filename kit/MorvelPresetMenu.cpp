@@ -121,14 +121,11 @@ bool MorvelPresetMenu::readIntoLastPreset (const juce::File& file, bool mayReuse
     return true;
 }
 
-void MorvelPresetMenu::checkModified (TonvaleQR5172AudioProcessor* processor)
+void MorvelPresetMenu::checkModified (TonvaleQR5172AudioProcessor* processor, ParsedPreset parsed)
 {
     if (processor == nullptr)
         return;
-    const bool inBurst = checksLeftInBurst > 0;
-    if (inBurst)
-        --checksLeftInBurst;
-    if (! readIntoLastPreset (PresetPaths::toFile (currentFile, rootFile()), inBurst))
+    if (! readIntoLastPreset (PresetPaths::toFile (currentFile, rootFile()), parsed == ParsedPreset::mayReuse))
         return;
     if (processor->isPresetModified (lastPresetXml.get()))
         markModified();
@@ -138,11 +135,13 @@ int MorvelPresetMenu::loadPreset (TonvaleQR5172AudioProcessor* processor, const 
 {
     // A load always reads the file: choosing a preset again discards the changes
     // made since, whatever was parsed before.
-    checksLeftInBurst = 0;
     if (processor == nullptr || ! readIntoLastPreset (presetFileFor (path), false))
         return PatchLoadResult::invalidPatch;
-    checksLeftInBurst = checksPerRefreshBurst;
-    return processor->loadPatchXml (lastPresetXml.get(), true);
+    const int result = processor->loadPatchXml (lastPresetXml.get(), true);
+    // Only a parse whose values the processor took may stand for the file.
+    if (result != PatchLoadResult::loaded && result != PatchLoadResult::newerVersion)
+        lastPresetReusable = false;
+    return result;
 }
 
 bool MorvelPresetMenu::savePreset (TonvaleQR5172AudioProcessor* processor, const juce::String& path)
@@ -165,7 +164,6 @@ bool MorvelPresetMenu::savePreset (TonvaleQR5172AudioProcessor* processor, const
     if (! writeWhole (text.getMemoryBlock(), file))
         return false;
     lastPresetReusable = false;
-    checksLeftInBurst = checksPerRefreshBurst;
 
     setCurrentFile (relative);
     return true;

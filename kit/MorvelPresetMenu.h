@@ -28,11 +28,25 @@ public:
     // A valid id shows its item unmarked; an id out of range changes nothing.
     void selectItem (int id) override;
 
+    // What a check may take for the current file instead of reading it.
+    enum class ParsedPreset
+    {
+        // Nothing: the file is read.
+        reread,
+        // The preset parsed last, while its file shows the same stamp: the
+        // caller tells so for the refreshes that follow a load of its own,
+        // which run within a moment of it. Not every change moves the stamp
+        // (a store through a shared mapping into a page already written moves
+        // neither time), so no other check may take it.
+        mayReuse
+    };
+
     // Adds the mark once.
     virtual void markModified();
     // Re-reads the current file and marks the name when the processor's values
-    // differ from it. Never removes the mark.
-    virtual void checkModified (TonvaleQR5172AudioProcessor* processor);
+    // differ from it. Never removes the mark. A load whose patch the processor
+    // rejected leaves nothing to reuse: the check after it reads the file.
+    virtual void checkModified (TonvaleQR5172AudioProcessor* processor, ParsedPreset parsed = ParsedPreset::reread);
     // Reads the preset a path names (relative to the root, or a full path inside
     // it) and applies it through the processor; returns its PatchLoadResult, or
     // 0 (invalidPatch) when nothing could be read. Changes neither the current
@@ -45,27 +59,21 @@ public:
     // Sets the flag alone; the label keeps its text.
     virtual void setModified (bool on);
 
+    // How many times a preset file was read and parsed (for tests and
+    // benchmarks).
+    int presetFilesRead() const noexcept { return filesRead; }
+
 protected:
     bool modified = false;
     std::unique_ptr<juce::XmlElement> lastPresetXml;
 
-    // How many times a preset file was read and parsed.
-    int presetFilesRead() const noexcept { return filesRead; }
-
 private:
-    // The checks that follow a step or a save: the editor's refresh of the
-    // name and its three follow-ups, which run within 150 ms.
-    static constexpr int checksPerRefreshBurst = 4;
-
-    // What lastPresetXml was parsed from. Within the checks of one burst, a
-    // check of the same file that shows the same stamp takes the XML as it
-    // is instead of parsing again; every later check reads the file, since
-    // not every change moves the stamp (a store through a shared mapping into
-    // a page already written moves neither time).
+    // What lastPresetXml was parsed from, and whether a check that may reuse
+    // it can: not when the stamp was too recent to tell a further change, nor
+    // after a save or a rejected load.
     juce::File lastPresetFile;
     PresetPaths::FileStamp lastPresetStamp;
     bool lastPresetReusable = false;
-    int checksLeftInBurst = 0;
     int filesRead = 0;
 
     // The file a preset path names inside the root, or juce::File() for one

@@ -34,7 +34,7 @@ if [ -s "$BUILT_MANUAL" ]; then
     cp "$BUILT_MANUAL" "$tmp/manual.pdf"
 else
     echo "note: $BUILT_MANUAL not built; installing the manual without its picture" >&2
-    groff -ms -Tpdf "$SRC_MANUAL" > "$tmp/manual.pdf"
+    groff -ms -Tpdf -dSystem=linux "$SRC_MANUAL" > "$tmp/manual.pdf"
 fi
 [ -s "$tmp/manual.pdf" ] || { echo "manual build failed" >&2; exit 1; }
 

@@ -6,6 +6,7 @@
 #include "MorvelAlertComponent.h"
 #include "MorvelPresetBrowser.h"
 #include "MorvelPresetMenu.h"
+#include "OldPresetLibrary.h"
 
 #include <thread>
 
@@ -166,6 +167,60 @@ TEST_F (EditorPresetTest, AFailedLoadIsNotShownAsSuccess)
     menu().onTextChange();
     ticks (2);
     EXPECT_EQ (shownName(), "A");
+}
+
+TEST_F (EditorPresetTest, OnlyTheRefreshesThatFollowALoadTakeItsParse)
+{
+    // The editor's refreshes after a load take the preset as the load parsed
+    // it; every other refresh reads the file, as often as when no load came
+    // before. A menu that reused for fewer refreshes than the editor runs, or
+    // for more (into the next change's), reads a different number of times.
+    auto foreign = writePreset ("E foreign.qlpt", { { P::depthIndex, 0.2f } });
+    foreign.replaceWithText (foreign.loadFileAsString().replace (ProjectSettings::productIdentifier, "org.other.Product"));
+    const OldPresetLibrary old (MakerFolders::presetsFolder());
+
+    // The files read in each of the next ticks.
+    const auto readsInTicks = [this] {
+        std::vector<int> reads;
+        for (int tick = 0; tick < 8; ++tick)
+        {
+            const int before = menu().presetFilesRead();
+            ticks (1);
+            reads.push_back (menu().presetFilesRead() - before);
+        }
+        return reads;
+    };
+    const auto load = [this] (const juce::String& path) {
+        menu().setCurrentFile (path);
+        const int before = menu().presetFilesRead();
+        editor->loadChosenPreset();
+        EXPECT_EQ (menu().presetFilesRead(), before + 1) << "a load reads its file";
+    };
+    // The host changes the program; its preset names a file.
+    const auto hostProgramChange = [this] {
+        std::thread host ([this] { processor->setCurrentProgram (0); });
+        host.join();
+    };
+
+    processor->setCurrentPresetPath ("B.qlpt");
+    hostProgramChange();
+    const auto withoutLoad = readsInTicks();
+    int total = 0;
+    for (const int n : withoutLoad)
+        total += n;
+    ASSERT_GT (total, 1) << "the refreshes read nothing, so they show no fault";
+
+    load ("A.qlpt");
+    EXPECT_EQ (readsInTicks(), std::vector<int> (withoutLoad.size(), 0));
+    EXPECT_EQ (shownName(), "A");
+
+    hostProgramChange();
+    EXPECT_EQ (readsInTicks(), withoutLoad) << "the refreshes after a program change that follows a load's";
+
+    // A load whose patch the processor rejected leaves nothing to take.
+    load ("E foreign.qlpt");
+    EXPECT_EQ (readsInTicks(), withoutLoad);
+    EXPECT_EQ (shownName(), "E foreign*");
 }
 
 TEST_F (EditorPresetTest, ANewerPresetLoadsAndWarns)

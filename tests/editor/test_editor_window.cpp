@@ -19,7 +19,7 @@ namespace
 {
 using P = TonvaleQR5172AudioProcessor;
 
-struct ChildSpec
+struct ExpectedChild
 {
     const char* name;
     juce::Rectangle<int> bounds;
@@ -34,9 +34,9 @@ std::function<bool (juce::Component*)> is()
 }
 
 // In creation order, that is bottom to top.
-const std::vector<ChildSpec>& childSpecs()
+const std::vector<ExpectedChild>& expectedChildren()
 {
-    static const std::vector<ChildSpec> specs = {
+    static const std::vector<ExpectedChild> children = {
         { "fileButton_", { 6, 3, 58, 26 }, true, is<Morvel2StateKickButton>() },
         { "presetDecButton_", { 263, 3, 29, 26 }, true, is<Morvel2StateKickButton>() },
         { "presetIncButton_", { 292, 3, 29, 26 }, true, is<Morvel2StateKickButton>() },
@@ -61,7 +61,7 @@ const std::vector<ChildSpec>& childSpecs()
         { "overwritePresetComponent_", { 0, 0, 325, 454 }, false, is<MorvelOverwriteComponent>() },
         { "alert_", { 0, 0, 325, 454 }, false, is<MorvelAlertComponent>() },
     };
-    return specs;
+    return children;
 }
 
 // Counts what reaches the host: every notification of a parameter.
@@ -93,16 +93,16 @@ TEST_F (EditorWindowTest, ChildrenInOrderAtTheirBounds)
     EXPECT_EQ (ed.getHeight(), 454);
     EXPECT_FALSE (ed.isResizable());
 
-    const auto& specs = childSpecs();
-    ASSERT_EQ (ed.getNumChildComponents(), (int) specs.size());
-    for (int i = 0; i < (int) specs.size(); ++i)
+    const auto& children = expectedChildren();
+    ASSERT_EQ (ed.getNumChildComponents(), (int) children.size());
+    for (int i = 0; i < (int) children.size(); ++i)
     {
-        SCOPED_TRACE (specs[(size_t) i].name);
+        SCOPED_TRACE (children[(size_t) i].name);
         auto* c = ed.getChildComponent (i);
-        EXPECT_EQ (c->getName(), specs[(size_t) i].name) << "z-order";
-        EXPECT_TRUE (specs[(size_t) i].isRightClass (c));
-        EXPECT_EQ (c->getBounds(), specs[(size_t) i].bounds);
-        EXPECT_EQ (c->isVisible(), specs[(size_t) i].visible);
+        EXPECT_EQ (c->getName(), children[(size_t) i].name) << "z-order";
+        EXPECT_TRUE (children[(size_t) i].isRightClass (c));
+        EXPECT_EQ (c->getBounds(), children[(size_t) i].bounds);
+        EXPECT_EQ (c->isVisible(), children[(size_t) i].visible);
     }
 }
 

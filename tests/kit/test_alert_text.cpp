@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AlertTextLayout.h"
 #include "MorvelAlertComponent.h"
 #include "ProjectSettings.h"
 #include "test_panels_support.h"
@@ -512,4 +513,100 @@ TEST_F (AlertText, AMessageTooTallAtHalfSizeShowsItsMiddleFoldersAsAnEllipsis)
             EXPECT_LE (set.font.getStringWidthFloat (line), textWidth() + 0.01f) << "[" << line << "]";
         expectInkInsideTheClearArea();
     }
+}
+
+namespace
+{
+// The lines a path in double quotes takes in lines of width at font, as set
+// here without the layout: it breaks only after its separators, and each line
+// takes as many of the parts that follow as fit.
+int linesOfQuotedPath (const juce::String& quoted, const juce::Font& font, float width)
+{
+    juce::StringArray parts;
+    juce::String part;
+    for (int i = 0; i < quoted.length(); ++i)
+    {
+        part += quoted[i];
+        if (isSeparator (quoted[i]) && ! isSeparator (quoted[i + 1]))
+        {
+            parts.add (part);
+            part.clear();
+        }
+    }
+    parts.add (part);
+
+    int lines = 0;
+    juce::String line;
+    for (const auto& p : parts)
+    {
+        EXPECT_LE (font.getStringWidthFloat (p), width) << "[" << p << "] needs a break of another kind";
+        if (line.isNotEmpty() && font.getStringWidthFloat (line + p) > width)
+        {
+            ++lines;
+            line.clear();
+        }
+        line += p;
+    }
+    return lines + 1;
+}
+} // namespace
+
+TEST (AlertTextEliding, TakesOutNoMoreFoldersThanTheLinesNeed)
+{
+    // At half of a 20-point font a line is 10 high: room for `available`
+    // lines and not one more. Each folder, with its separator, takes the part
+    // of a line given here, so that some share a line and some do not.
+    const juce::Font font (20.0f);
+    const auto half = font.withHeight (10.0f);
+    const float width = 300.0f;
+    const float parts[] = { 0.62f, 0.3f, 0.34f, 0.55f, 0.4f, 0.45f, 0.7f, 0.28f, 0.5f, 0.36f };
+    juce::StringArray folders;
+    for (const float part : parts)
+    {
+        auto folder = "F" + juce::String (folders.size());
+        for (int i = 0; half.getStringWidthFloat (folder + "\\") < part * width; ++i)
+            folder += juce::String::charToString ((juce::juce_wchar) ('a' + i % 26));
+        folders.add (folder + "\\");
+    }
+    const int count = folders.size();
+    const juce::String name ("WarmPad.qlpt"), intro ("Cannot read:");
+    ASSERT_LE (half.getStringWidthFloat (intro), width);
+
+    // The path with `kept` folders in sight: the first half of them (one
+    // more when odd), "…", the rest at the end.
+    const auto pathKeeping = [&] (int kept) {
+        if (kept == count)
+            return folders.joinIntoString ("") + name;
+        juce::String p;
+        for (int i = 0; i < (kept + 1) / 2; ++i)
+            p << folders[i];
+        p << juce::String::charToString ((juce::juce_wchar) 0x2026) << "\\";
+        for (int i = count - kept / 2; i < count; ++i)
+            p << folders[i];
+        return p + name;
+    };
+    const auto linesKeeping = [&] (int kept) { return 1 + linesOfQuotedPath ("\"" + pathKeeping (kept) + "\"", half, width); };
+
+    int keptSome = 0;
+    for (int available = linesKeeping (count) - 1; available >= linesKeeping (0); --available)
+    {
+        // Folders go one by one until the lines fit: the first count that fits,
+        // from all of them down.
+        int kept = count;
+        while (kept > 0 && linesKeeping (kept) > available)
+            --kept;
+        SCOPED_TRACE ("room for " + juce::String (available) + " lines, " + juce::String (kept) + " folders kept");
+        keptSome += kept >= 2 && kept < count - 1 ? 1 : 0;
+
+        const auto set = layoutAlertText (intro + "\n\"" + pathKeeping (count) + "\"", font, width, (float) available * 10.0f + 5.0f);
+        SCOPED_TRACE (set.lines.joinIntoString (" | "));
+        EXPECT_EQ (set.font.getHeight(), 10.0f);
+        ASSERT_GE (set.lines.size(), 2);
+        EXPECT_EQ (set.lines[0], intro);
+        EXPECT_EQ (set.lines.joinIntoString ("", 1), "\"" + pathKeeping (kept) + "\"");
+        EXPECT_EQ (set.lines.size(), linesKeeping (kept));
+    }
+    // Rooms where only some folders must go, the check that catches taking out
+    // too many.
+    EXPECT_GE (keptSome, 2);
 }

@@ -14,13 +14,13 @@
 
 namespace
 {
-struct ImageSpec
+struct ExpectedImage
 {
     const char* name;
     int width, height, frames;
 };
 
-const ImageSpec expectedImages[] = {
+const ExpectedImage expectedImages[] = {
     { "editorBackground", 325, 454, 1 },
     { "fileButton", 58, 52, 2 },
     { "presetDecButton", 29, 52, 2 },
@@ -119,27 +119,27 @@ juce::Rectangle<int> inkBounds (const juce::Image& image)
 
 TEST (Artwork, EveryImageExistsAtItsSizeAndFrameLayout)
 {
-    for (const auto& spec : expectedImages)
+    for (const auto& expected : expectedImages)
     {
-        SCOPED_TRACE (spec.name);
-        const auto file = resourcesFolder().getChildFile (juce::String (spec.name) + ".png");
+        SCOPED_TRACE (expected.name);
+        const auto file = resourcesFolder().getChildFile (juce::String (expected.name) + ".png");
         ASSERT_TRUE (file.existsAsFile());
 
         const auto fromFile = juce::ImageFileFormat::loadFrom (file);
         ASSERT_TRUE (fromFile.isValid());
-        EXPECT_EQ (fromFile.getWidth(), spec.width);
-        EXPECT_EQ (fromFile.getHeight(), spec.height);
-        EXPECT_EQ (fromFile.getHeight() % spec.frames, 0);
+        EXPECT_EQ (fromFile.getWidth(), expected.width);
+        EXPECT_EQ (fromFile.getHeight(), expected.height);
+        EXPECT_EQ (fromFile.getHeight() % expected.frames, 0);
         EXPECT_TRUE (fromFile.hasAlphaChannel());
 
-        const auto it = frameHeights.find (spec.name);
+        const auto it = frameHeights.find (expected.name);
         if (it != frameHeights.end())
         {
-            EXPECT_EQ (fromFile.getHeight() / spec.frames, it->second);
+            EXPECT_EQ (fromFile.getHeight() / expected.frames, it->second);
         }
 
         // The embedded copy is the same picture under <name>_png.
-        const auto fromBinary = embedded (spec.name);
+        const auto fromBinary = embedded (expected.name);
         ASSERT_TRUE (fromBinary.isValid());
         EXPECT_TRUE (sameImage (fromFile, fromBinary));
     }
@@ -169,9 +169,9 @@ TEST (Artwork, GeneratorRedrawsTheCommittedImagesByteForByte)
 
     const auto drawn = out.get().findChildFiles (juce::File::findFiles, false, "*.png");
     EXPECT_EQ (drawn.size(), (int) std::size (expectedImages));
-    for (const auto& spec : expectedImages)
+    for (const auto& expected : expectedImages)
     {
-        const auto name = juce::String (spec.name) + ".png";
+        const auto name = juce::String (expected.name) + ".png";
         juce::MemoryBlock committed, redrawn;
         ASSERT_TRUE (resourcesFolder().getChildFile (name).loadFileAsData (committed)) << name;
         ASSERT_TRUE (out.get().getChildFile (name).loadFileAsData (redrawn)) << name << " was not drawn";
@@ -236,8 +236,8 @@ TEST (Artwork, ProgramIconHoldsEverySizeWindowsAsksFor)
 TEST (Artwork, NoImageOutsideTheList)
 {
     juce::StringArray expected;
-    for (const auto& spec : expectedImages)
-        expected.add (juce::String (spec.name) + ".png");
+    for (const auto& image : expectedImages)
+        expected.add (juce::String (image.name) + ".png");
 
     for (const auto& file : resourcesFolder().findChildFiles (juce::File::findFiles, false, "*.png"))
         EXPECT_TRUE (expected.contains (file.getFileName())) << file.getFileName();
@@ -247,14 +247,14 @@ TEST (Artwork, NoImageOutsideTheList)
 
 TEST (Artwork, EveryFrameOfAStripIsItsOwnPicture)
 {
-    for (const auto& spec : expectedImages)
+    for (const auto& expected : expectedImages)
     {
-        if (spec.frames == 1)
+        if (expected.frames == 1)
             continue;
-        SCOPED_TRACE (spec.name);
-        const auto strip = embedded (spec.name);
-        for (int i = 1; i < spec.frames; ++i)
-            EXPECT_FALSE (sameImage (frameOf (strip, spec.frames, i - 1), frameOf (strip, spec.frames, i))) << "frame " << i;
+        SCOPED_TRACE (expected.name);
+        const auto strip = embedded (expected.name);
+        for (int i = 1; i < expected.frames; ++i)
+            EXPECT_FALSE (sameImage (frameOf (strip, expected.frames, i - 1), frameOf (strip, expected.frames, i))) << "frame " << i;
     }
 }
 

@@ -15,7 +15,7 @@ namespace
 {
 const juce::Rectangle<int> okSingle { 97, 307, 132, 51 }, okLeft { 16, 307, 132, 51 }, cancelRight { 179, 307, 132, 51 };
 
-struct ImageSpec
+struct ExpectedImage
 {
     const char* name;
     int width, height;
@@ -25,7 +25,7 @@ struct ImageSpec
 //==============================================================================
 TEST (PanelImages, EveryPanelPictureDecodesAtItsSize)
 {
-    const ImageSpec specs[] = {
+    const ExpectedImage expectedImages[] = {
         { "alertBackground_png", 325, 454 },     { "alertWarningIcon_png", 325, 454 },
         { "alertTickIcon_png", 325, 454 },       { "alertCrossIcon_png", 325, 454 },
         { "captionOk_png", 132, 102 },           { "captionCancel_png", 132, 102 },
@@ -35,7 +35,7 @@ TEST (PanelImages, EveryPanelPictureDecodesAtItsSize)
         { "headerSaveAs_png", 325, 454 },        { "headerLoad_png", 325, 454 },
         { "headerImport_png", 325, 454 },        { "aboutScreen_png", 325, 455 },
     };
-    for (const auto& s : specs)
+    for (const auto& s : expectedImages)
     {
         SCOPED_TRACE (s.name);
         const auto image = getKitImage (s.name);

@@ -19,6 +19,7 @@ using menutest::timesOf;
 namespace
 {
 using Processor = TonvaleQR5172AudioProcessor;
+using ParsedPreset = MorvelPresetMenu::ParsedPreset;
 
 struct TestMenu : public menutest::ScriptedPopup<MorvelPresetMenu>
 {
@@ -288,24 +289,26 @@ TEST_F (PresetMenuCache, AStepReadsItsPresetOnceAndAChangedFileIsReadAgain)
     const OldPresetLibrary old (t.root);
 
     // The editor's refresh of the name: after a step, four of them within
-    // 150 ms (the first and its three follow-ups); later ones after a program
-    // change or an A/B switch.
-    const auto refresh = [&] {
+    // 150 ms (the first and its three follow-ups), which it tells may take
+    // the step's parse; later ones after a program change or an A/B switch.
+    const auto refresh = [&] (ParsedPreset parsed) {
         menu.setCurrentFile ("Init.qlpt");
-        menu.checkModified (&processor);
+        menu.checkModified (&processor, parsed);
     };
+    const auto refreshAfterStep = [&] { refresh (ParsedPreset::mayReuse); };
+    const auto laterRefresh = [&] { refresh (ParsedPreset::reread); };
 
     // A step reads the preset once for its load and its four refreshes; a
     // refresh after them reads it again, changed or not.
     menu.setCurrentFile ("Init.qlpt");
     ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
     for (int n = 0; n < 4; ++n)
-        refresh();
+        refreshAfterStep();
     EXPECT_EQ (menu.filesRead(), 1);
     EXPECT_FALSE (menu.isMarked());
-    refresh();
+    laterRefresh();
     EXPECT_EQ (menu.filesRead(), 2);
-    refresh();
+    laterRefresh();
     EXPECT_EQ (menu.filesRead(), 3);
 
     Processor other;
@@ -356,14 +359,14 @@ TEST_F (PresetMenuCache, AStepReadsItsPresetOnceAndAChangedFileIsReadAgain)
             menu.setCurrentFile ("Init.qlpt");
             ASSERT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
             const int read = menu.filesRead();
-            refresh();
+            refreshAfterStep();
             ASSERT_FALSE (menu.isMarked());
             ASSERT_EQ (menu.filesRead(), read); // kept within the step's refreshes
 
             c.change();
             if (justChanged)
                 DiskLook::setClockOffsetForTesting (0);
-            refresh();
+            refreshAfterStep();
             EXPECT_EQ (menu.isMarked(), c.marked);
 
             // A file changed less than three seconds ago is read at every
@@ -372,10 +375,10 @@ TEST_F (PresetMenuCache, AStepReadsItsPresetOnceAndAChangedFileIsReadAgain)
             // every refresh reads it.
             const int reads = file.existsAsFile() ? 1 : 0;
             EXPECT_EQ (menu.filesRead(), read + reads);
-            refresh();
-            refresh();
+            refreshAfterStep();
+            refreshAfterStep();
             EXPECT_EQ (menu.filesRead(), read + reads * (justChanged ? 3 : 1));
-            refresh();
+            laterRefresh();
             EXPECT_EQ (menu.filesRead(), read + reads * (justChanged ? 4 : 2));
             EXPECT_EQ (menu.isMarked(), c.marked);
         }
@@ -405,7 +408,7 @@ TEST_F (PresetMenuCache, AStoreThroughASharedMappingShowsAtTheNextRefresh)
     for (int n = 0; n < 4; ++n)
     {
         menu.setCurrentFile ("Init.qlpt");
-        menu.checkModified (&processor);
+        menu.checkModified (&processor, ParsedPreset::mayReuse);
     }
     ASSERT_FALSE (menu.isMarked());
 
@@ -446,4 +449,41 @@ TEST_F (PresetMenuCache, ALoadAlwaysReadsTheFile)
     ASSERT_EQ (menu.filesRead(), 1);
     EXPECT_EQ (menu.loadPreset (&processor, "Init.qlpt"), PatchLoadResult::loaded);
     EXPECT_EQ (menu.filesRead(), 2);
+}
+
+TEST_F (PresetMenuCache, OnlyALoadWhoseValuesWereTakenLeavesItsParseToReuse)
+{
+    // The refresh after a load may take the load's parse only when the
+    // processor took the values from it; after a rejected patch it reads the
+    // file, although the parse is at hand and the file unchanged.
+    Processor source;
+    const auto good = presetText (source);
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        int result;
+        bool reused;
+    } cases[] = {
+        { "ours.qlpt", good, PatchLoadResult::loaded, true },
+        { "newer.qlpt", good.replace ("presetVersion=\"1.0\"", "presetVersion=\"1.1\""), PatchLoadResult::newerVersion, true },
+        { "foreign.qlpt", good.replace (productIdentifier, "example.other.Product"), PatchLoadResult::wrongProduct, false },
+        { "notxml.qlpt", "this is not a preset", PatchLoadResult::invalidPatch, false },
+        { "otherroot.qlpt", "<?xml version=\"1.0\"?><other/>", PatchLoadResult::invalidPatch, false },
+    };
+    for (const auto& c : cases)
+        t.file (c.name, c.text);
+    const OldPresetLibrary old (t.root);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Processor processor;
+        menu.setCurrentFile (c.name);
+        ASSERT_EQ (menu.loadPreset (&processor, c.name), c.result);
+        const int read = menu.filesRead();
+        menu.setCurrentFile (c.name);
+        menu.checkModified (&processor, ParsedPreset::mayReuse);
+        EXPECT_EQ (menu.filesRead(), read + (c.reused ? 0 : 1));
+    }
 }

@@ -2,21 +2,34 @@
 // on the command line (resources/ of the source tree for the committed set),
 // and the program icon as <name>.ico.
 #include "Artwork.h"
+#include "CommandLine.h"
 
 #include <juce_events/juce_events.h>
 
 #include <iostream>
 
+namespace
+{
+const char* const usage =
+    "Usage: tonvale_artwork OUTPUT-FOLDER\n"
+    "\n"
+    "Draws every interface image into OUTPUT-FOLDER as <name>.png, and the\n"
+    "program icon as <name>.ico, replacing files of the same names. The\n"
+    "committed set: tonvale_artwork resources (the build's target \"artwork\").\n"
+    "\n"
+    "  --help, -h   this text\n";
+} // namespace
+
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: tonvale_artwork <output folder>\n";
-        return 2;
-    }
+    std::string outName;
+    cli::CommandLine commandLine ("tonvale_artwork", usage);
+    commandLine.positional ("OUTPUT-FOLDER", "a folder name", cli::anyText (outName), true);
+    if (auto code = commandLine.parse (argc, argv))
+        return *code;
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const juce::File outDir (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::File outDir (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (outName.c_str())));
     if (! outDir.createDirectory())
     {
         std::cerr << "cannot create " << outDir.getFullPathName() << "\n";

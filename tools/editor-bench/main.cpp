@@ -4,6 +4,7 @@
 //    presets folder) with 2,000 presets in 100 folders;
 //  - CPU time of an open editor on the screen while nothing changes.
 #include "BinaryData.h"
+#include "CommandLine.h"
 #include "MakerFolders.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -93,13 +94,37 @@ double median (std::vector<double> v)
     std::sort (v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+const char* const usage =
+    "Usage: tonvale_editor_bench [MEASUREMENT [plain]]\n"
+    "\n"
+    "Measures the editor on maker folders of its own (2,000 presets in 100\n"
+    "folders), and prints the figures. Needs a display:\n"
+    "  tools/with-display.sh tonvale_editor_bench\n"
+    "\n"
+    "MEASUREMENT, one alone (default: opening, then idle):\n"
+    "  open     opening and closing times\n"
+    "  idle     CPU time of an open, idle editor on the screen, and its repaints\n"
+    "  block    the idle editor in a blocking message loop alone (for a profiler)\n"
+    "  decode   the time to decode each picture, then opening and idle\n"
+    "plain      the idle measurement on an empty window of the editor's size\n"
+    "           instead: what any JUCE window costs here\n"
+    "\n"
+    "  --help, -h   this text\n";
 } // namespace
 
 int main (int argc, char** argv)
 {
+    std::string measurement, window;
+    cli::CommandLine commandLine ("tonvale_editor_bench", usage);
+    commandLine.positional ("MEASUREMENT", "one of open, idle, block or decode", cli::oneOf ({ "open", "idle", "block", "decode" }, measurement), false)
+        .positional ("WINDOW", "plain", cli::oneOf ({ "plain" }, window), false);
+    if (auto code = commandLine.parse (argc, argv))
+        return *code;
+
     // "open" or "idle" runs one measurement alone, "block" only the blocking idle
-// run (for a profiler); none runs everything.
-    const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
+    // run (for a profiler); none runs everything.
+    const juce::String only (measurement);
     juce::ScopedJuceInitialiser_GUI juce;
 
     const UniqueTempFolder folder ("tonvale-editor-bench");
@@ -176,7 +201,7 @@ int main (int argc, char** argv)
         // "plain" puts an empty window of the same size up instead: what any
         // JUCE window costs here, for comparison.
         std::unique_ptr<juce::Component> editor;
-        if (argc > 2 && juce::String (argv[2]) == "plain")
+        if (window == "plain")
             editor = std::make_unique<juce::Component>();
         else
             editor.reset (processor.createEditorIfNeeded());

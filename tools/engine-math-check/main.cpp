@@ -11,10 +11,12 @@
 // Without --reference-everywhere the reference is consulted where the engine
 // and the C library differ (and for a sample of the rest); with it, for every
 // value. Exits with 1 when the engine is not the reference rounded to nearest.
+#include "CommandLine.h"
 #include "EngineMath.h"
 
 #include <quadmath.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cmath>
@@ -120,27 +122,31 @@ void checkOnePoleAndBilinear (Counts& expCounts, Counts& powerCounts)
         }
     }
 }
+
+const char* const usage =
+    "Usage: tonvale_engine_math_check [--threads N] [--reference-everywhere]\n"
+    "\n"
+    "Compares the engine's exp, integer powers and 81^v with this machine's C\n"
+    "library and a quadruple-precision reference, on every argument the engine\n"
+    "can give them (minutes). Exit 0: the engine is the reference rounded to\n"
+    "nearest everywhere; 1: it is not somewhere (each such value is printed).\n"
+    "\n"
+    "  --threads N              threads for 81^v, 1 to 1024 (default: one per\n"
+    "                           processor thread)\n"
+    "  --reference-everywhere   the reference for every value, not only where the\n"
+    "                           engine and the C library differ (and a sample)\n"
+    "  --help, -h               this text\n";
 } // namespace
 
 int main (int argc, char** argv)
 {
-    unsigned threads = std::thread::hardware_concurrency();
+    unsigned threads = std::max (1u, std::thread::hardware_concurrency());
     bool everywhere = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--threads" && i + 1 < argc)
-            threads = static_cast<unsigned> (std::stoul (argv[++i]));
-        else if (arg == "--reference-everywhere")
-            everywhere = true;
-        else
-        {
-            std::fprintf (stderr, "usage: %s [--threads N] [--reference-everywhere]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (threads == 0)
-        threads = 1;
+    cli::CommandLine commandLine ("tonvale_engine_math_check", usage);
+    commandLine.option ("threads", "a whole number from 1 to 1024", cli::wholeNumber (1, 1024, threads))
+        .flag ("reference-everywhere", everywhere);
+    if (auto code = commandLine.parse (argc, argv))
+        return *code;
 
     Counts expCounts, powerCounts, powCounts;
     checkOnePoleAndBilinear (expCounts, powerCounts);

@@ -6,6 +6,8 @@
 // order the oscillators always computed them; run it on Linux (glibc), where
 // the tables were first made.
 
+#include "CommandLine.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -82,32 +84,43 @@ std::string tablesSource()
            "} // namespace LfoTables\n";
     return out.str();
 }
+
+const char* const usage =
+    "Usage: tonvale_lfo_tables [--check FILE]\n"
+    "\n"
+    "Writes engine/LfoTables.cpp, the LFOs' wavetables, on stdout:\n"
+    "  tonvale_lfo_tables > engine/LfoTables.cpp\n"
+    "\n"
+    "  --check FILE   writes nothing; exit 0 when FILE holds exactly those tables,\n"
+    "                 1 when it does not\n"
+    "  --help, -h     this text\n";
 } // namespace
 
 int main (int argc, char** argv)
 {
+    std::string checked;
+    cli::CommandLine commandLine ("tonvale_lfo_tables", usage);
+    commandLine.option ("check", "a file name", cli::anyText (checked));
+    if (auto code = commandLine.parse (argc, argv))
+        return *code;
+
     const std::string source = tablesSource();
-    if (argc == 1)
+    if (checked.empty())
     {
         std::cout << source;
         return std::cout.good() ? 0 : 1;
     }
-    if (argc == 3 && std::string (argv[1]) == "--check")
+    std::ifstream file (checked, std::ios::binary);
+    if (! file)
     {
-        std::ifstream file (argv[2], std::ios::binary);
-        if (! file)
-        {
-            std::cerr << "cannot read " << argv[2] << "\n";
-            return 1;
-        }
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (text.str() == source)
-            return 0;
-        std::cerr << argv[2] << " differs from the tables this C library gives; "
-                  << "rewrite it only when the engine is meant to play new tables\n";
+        std::cerr << "cannot read " << checked << "\n";
         return 1;
     }
-    std::cerr << "usage: " << argv[0] << " [--check FILE]\n";
-    return 2;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (text.str() == source)
+        return 0;
+    std::cerr << checked << " differs from the tables this C library gives; "
+              << "rewrite it only when the engine is meant to play new tables\n";
+    return 1;
 }

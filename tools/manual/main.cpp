@@ -5,6 +5,7 @@
 // editor-picture.pdf (and editor-picture.tmac, its size for groff) into the
 // output folder.
 //   tonvale_manual_picture <output folder> [factory presets folder]
+#include "CommandLine.h"
 #include "EditorPicture.h"
 #include "MakerFolders.h"
 #include "PluginProcessor.h"
@@ -14,16 +15,36 @@
 #include <memory>
 #include <stdexcept>
 
+namespace
+{
+const char* const usage =
+    "Usage: tonvale_manual_picture OUTPUT-FOLDER [PRESETS-FOLDER]\n"
+    "\n"
+    "Opens the editor on a fresh processor, with settings and presets in a\n"
+    "temporary folder of its own, and writes its picture into OUTPUT-FOLDER as\n"
+    "editor-picture.png and editor-picture.pdf, with editor-picture.tmac (its\n"
+    "size, for groff). The factory presets in PRESETS-FOLDER are copied in first,\n"
+    "as an installed plug-in has them; without it the preset list is empty.\n"
+    "\n"
+    "  --help, -h   this text\n";
+
+juce::File inWorkingFolder (const std::string& name)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (name.c_str()));
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
-    if (argc != 2 && argc != 3)
-    {
-        std::cerr << "usage: tonvale_manual_picture <output folder> [factory presets folder]\n";
-        return 2;
-    }
+    std::string outName, presetsName;
+    cli::CommandLine commandLine ("tonvale_manual_picture", usage);
+    commandLine.positional ("OUTPUT-FOLDER", "a folder name", cli::anyText (outName), true)
+        .positional ("PRESETS-FOLDER", "a folder name", cli::anyText (presetsName), false);
+    if (auto code = commandLine.parse (argc, argv))
+        return *code;
 
     juce::ScopedJuceInitialiser_GUI gui;
-    const auto outDir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto outDir = inWorkingFolder (outName);
     if (! outDir.createDirectory())
     {
         std::cerr << "cannot create " << outDir.getFullPathName() << "\n";
@@ -42,8 +63,7 @@ int main (int argc, char** argv)
     }
     const juce::File scratch = scratchFolder->get();
     MakerFolders::overrideRootsForTesting (scratch.getChildFile ("user"), scratch.getChildFile ("common"));
-    if (argc == 3
-        && ! juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]).copyDirectoryTo (MakerFolders::factoryPresetsFolder()))
+    if (! presetsName.empty() && ! inWorkingFolder (presetsName).copyDirectoryTo (MakerFolders::factoryPresetsFolder()))
         std::cerr << "warning: the factory presets were not copied; the picture shows an empty preset list\n";
 
     int result = 0;

@@ -2,6 +2,7 @@
 // files built by the processor itself, so that they can never drift from the
 // format the plug-in reads and writes.
 //   tonvale_presetgen resources/presets
+#include "CommandLine.h"
 #include "PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -88,18 +89,27 @@ bool writePreset (const Preset& pr, const juce::File& file)
     return xml != nullptr && file.getParentDirectory().createDirectory().wasOk()
            && xml->writeTo (file, juce::XmlElement::TextFormat());
 }
+
+const char* const usage =
+    "Usage: tonvale_presetgen OUTPUT-FOLDER\n"
+    "\n"
+    "Writes the factory preset sets as .qlpt files into OUTPUT-FOLDER/Ver.1.0.0\n"
+    "and OUTPUT-FOLDER/All, each folder replaced whole. The committed sets:\n"
+    "  tonvale_presetgen resources/presets\n"
+    "\n"
+    "  --help, -h   this text\n";
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: tonvale_presetgen <output folder>\n";
-        return 2;
-    }
+    std::string outName;
+    cli::CommandLine commandLine ("tonvale_presetgen", usage);
+    commandLine.positional ("OUTPUT-FOLDER", "a folder name", cli::anyText (outName), true);
+    if (auto code = commandLine.parse (argc, argv))
+        return *code;
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (outName.c_str()));
     int written = 0;
     for (const char* set : { "Ver.1.0.0", "All" })
     {

@@ -64,24 +64,12 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 // a switch by on/off, anything else as a number from 0 to 1.
 // The 2.4 interface carries no steps or choice names, so for a module loaded
 // through it the switches and choices are taken from the plug-in's own layout.
-juce::StringArray choicesOverTheTwoFourInterface (const juce::String& name)
-{
-    if (name == "chorusType")
-        return { "Ensemble", "Dimension", "Tribunal" };
-    if (name == "rateSync")
-        return { "8/1", "4/1", "2/1", "1/1", "1/2D", "1/2", "1/2T", "1/4D", "1/4", "1/4T",
-                 "1/8D", "1/8", "1/8T", "1/16D", "1/16", "1/16T", "1/32D", "1/32", "1/32T" };
-    if (name == "onBypass" || name == "stereo" || name == "sync")
-        return { "off", "on" };
-    return {};
-}
-
 bool valueFor (juce::AudioProcessorParameter& p, const juce::String& text, float& value, juce::String& expected)
 {
     int steps = p.getNumSteps();
     const auto t = text.trim();
     const bool describesSteps = p.isBoolean() || steps < 100;
-    const auto fallbackChoices = describesSteps ? juce::StringArray() : choicesOverTheTwoFourInterface (p.getName (64));
+    const auto fallbackChoices = describesSteps ? juce::StringArray() : renderParameterChoices (p.getName (64));
     if (fallbackChoices.size() > 2)
     {
         for (int k = 0; k < fallbackChoices.size(); ++k)
@@ -308,22 +296,9 @@ int render (const RenderOptions& options)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
     RenderOptions options;
-    juce::String error;
-    if (! parseRenderOptions (args, options, error))
-    {
-        std::cerr << "tonvale-render: " << error << "\n\n" << renderUsage();
-        return exitBadOption;
-    }
-    if (options.help)
-    {
-        std::cout << renderUsage();
-        return exitOk;
-    }
+    if (auto code = parseRenderOptions (argc, argv, options))
+        return *code;
 
     // JUCE's hosting wants a message manager; no window is ever opened.
     juce::ScopedJuceInitialiser_GUI juce;

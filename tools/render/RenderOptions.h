@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <map>
+#include <optional>
 
 // Exit codes of tonvale-render.
 enum RenderExitCode
@@ -23,15 +23,16 @@ struct RenderOptions
     double sampleRate = 48000.0; // rate of the generated signal
     int blockSize = 512;
     double tempo = 120.0;
-    bool help = false;
     // Plug-in parameters by name ("chorusType" -> "Dimension"), in the order given.
     std::vector<std::pair<juce::String, juce::String>> parameters;
 };
 
-// The parameter names the renderer accepts as options.
-const juce::StringArray& renderParameterNames();
+// The texts a parameter takes besides its index: a choice's names, "off" and
+// "on" for a switch; none for a number from 0 to 1. The plug-in's own layout,
+// so that every value is checked before a module is loaded, and the 2.4
+// interface (which carries no steps or names) can be given them too.
+juce::StringArray renderParameterChoices (const juce::String& name);
 
-// Parses argv; on failure returns false with a message.
-bool parseRenderOptions (const juce::StringArray& args, RenderOptions& options, juce::String& error);
-
-juce::String renderUsage();
+// Reads argv into options. Nothing: render. A number: the exit code, after the
+// usage (--help, 0) or a message naming what was refused (exitBadOption).
+std::optional<int> parseRenderOptions (int argc, const char* const* argv, RenderOptions& options);

@@ -1,0 +1,88 @@
+# Runs one program's command-line cases (the table in tools/cli/CMakeLists.txt)
+# and fails with every case that did not hold:
+#   cmake -DPROGRAM=path -DCASES=file [-DEMULATOR=runner|its|arguments] [-DSOURCE_DIR=tree] -P RunCases.cmake
+# A line of CASES: EXIT|TEXT|ARGUMENTS[|FILE]. Each case runs in a new empty
+# folder (mktemp) as its working folder, which the case must leave empty; a
+# case with FILE must have written that file there instead. TEXT must be in
+# stderr when EXIT is not 0, in stdout when it is. A refusal writes nothing
+# on stdout; --help writes its usage on stdout and nothing on stderr.
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+file(STRINGS "${CASES}" cases)
+set(failures 0)
+foreach(case IN LISTS cases)
+    # Every '|' becomes a list separator; no argument holds a ';'.
+    string(REPLACE "|" ";" fields "${case}")
+    list(LENGTH fields n)
+    list(GET fields 0 want)
+    list(GET fields 1 text)
+    set(args "")
+    if(n GREATER 2)
+        list(GET fields 2 args)
+        string(REPLACE "@SOURCE@" "${SOURCE_DIR}" args "${args}")
+        separate_arguments(args UNIX_COMMAND "${args}")
+    endif()
+    set(file "")
+    if(n GREATER 3)
+        list(GET fields 3 file)
+    endif()
+
+    execute_process(COMMAND mktemp -d -t tonvale-command-line.XXXXXX
+        OUTPUT_VARIABLE dir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+    if(NOT made EQUAL 0 OR NOT IS_DIRECTORY "${dir}")
+        message(FATAL_ERROR "mktemp -d failed")
+    endif()
+    execute_process(COMMAND ${EMULATOR} "${PROGRAM}" ${args}
+        WORKING_DIRECTORY "${dir}"
+        RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err
+        TIMEOUT 300)
+
+    set(problems "")
+    if(NOT "${got}" STREQUAL "${want}")
+        list(APPEND problems "exit ${got}, expected ${want}")
+    endif()
+    if(want EQUAL 0)
+        set(where "${out}")
+    else()
+        set(where "${err}")
+        if(NOT out STREQUAL "")
+            list(APPEND problems "wrote on stdout")
+        endif()
+    endif()
+    if(NOT text STREQUAL "")
+        string(FIND "${where}" "${text}" at)
+        if(at EQUAL -1)
+            list(APPEND problems "no \"${text}\" in its output")
+        endif()
+    endif()
+    if(args STREQUAL "--help" OR args STREQUAL "-h")
+        if(NOT err STREQUAL "")
+            list(APPEND problems "wrote on stderr")
+        endif()
+        if(NOT out MATCHES "^Usage: ")
+            list(APPEND problems "its usage does not start with \"Usage: \"")
+        endif()
+    endif()
+    file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${dir}" "${dir}/*")
+    if(file STREQUAL "")
+        if(left)
+            list(APPEND problems "left in its working folder: ${left}")
+        endif()
+    elseif(NOT EXISTS "${dir}/${file}")
+        list(APPEND problems "wrote no ${file}")
+    endif()
+    file(REMOVE_RECURSE "${dir}")
+
+    list(JOIN args " " shown)
+    if(problems)
+        math(EXPR failures "${failures} + 1")
+        list(JOIN problems "; " problems)
+        message("FAIL: ${shown}: ${problems}\n  stdout: ${out}\n  stderr: ${err}")
+    else()
+        message("ok: exit ${got}: ${shown}")
+    endif()
+endforeach()
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} case(s) failed")
+endif()
