@@ -15,7 +15,9 @@ on every path, baseline and AVX render loops, and of juce::dsp::Chorus<float>,
 at RATE Hz (default 48000), with BUILD_DIR/bench/bench_model_instructions
 (BUILD_DIR default build, a build with the benchmarks: tools/test.sh).
 A '-' in the table is a path that does not exist (no AVX build of the loops,
-or none for juce::dsp::Chorus). Needs valgrind (Debian's valgrind).
+or none for juce::dsp::Chorus); a count that could not be made reads
+'failed', its reason goes to stderr, and the script exits 1. Needs valgrind
+(Debian's valgrind).
 Reads no variables."
 }
 case "${1:-}" in
@@ -40,20 +42,24 @@ command -v valgrind >/dev/null 2>&1 || {
 }
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
-# A count that cannot be made stops the table: a '-' would read as a path
-# that does not exist.
+# A count that cannot be made reads "failed", not "-" (a path that does not
+# exist), and makes the script fail once the table is out.
 count() {
     if ! valgrind --tool=callgrind --callgrind-out-file="$OUT/cg" --toggle-collect='*renderMeasuredBlocks*' \
         "$PROGRAM" "$@" >"$OUT/stdout" 2>"$OUT/stderr"; then
         echo "bench/instructions-per-frame.sh: $PROGRAM $* failed under valgrind:" >&2
-        tail -n 20 "$OUT/stderr" >&2
-        return 1
+        grep -E "unhandled instruction|Illegal opcode|signal|Error" "$OUT/stderr" | head -n 5 >&2
+        : >"$OUT/failed"
+        echo failed
+        return 0
     fi
     frames=$(sed -n 's/^\([0-9]*\) frames$/\1/p' "$OUT/stdout")
     total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$OUT/stderr")
     if [ -z "$frames" ] || [ -z "$total" ] || [ "$frames" = 0 ]; then
         echo "bench/instructions-per-frame.sh: no frame or instruction count from $PROGRAM $*" >&2
-        return 1
+        : >"$OUT/failed"
+        echo failed
+        return 0
     fi
     awk "BEGIN { printf \"%.1f\", $total / $frames }"
 }
@@ -73,3 +79,7 @@ for model in Ensemble Dimension Tribunal JuceChorus; do
         printf '%-10s %-9s %10s %10s\n' "$model" "$path" "$base" "$fast"
     done
 done
+if [ -e "$OUT/failed" ]; then
+    echo "bench/instructions-per-frame.sh: some counts failed (above)" >&2
+    exit 1
+fi

@@ -10,7 +10,8 @@ usage() {
     printf '%s\n' \
 "usage: tools/with-display.sh COMMAND [ARGS...]
 Runs COMMAND on a private X server (Xvfb 1280x1024, openbox), started for it
-and stopped after it; \$DISPLAY and \$XAUTHORITY of the caller are not used.
+and stopped after it; the caller's \$DISPLAY and \$XAUTHORITY are not used,
+and \$WAYLAND_DISPLAY and \$DBUS_SESSION_BUS_ADDRESS are unset.
 Needs xvfb, xauth and openbox (tools/setup-deps.sh test).
 Variables:
   TONVALE_USE_MY_DISPLAY=1   run COMMAND on \$DISPLAY instead, to watch it
@@ -29,6 +30,9 @@ if [ "${TONVALE_USE_MY_DISPLAY:-0}" = 1 ]; then
     [ -n "${DISPLAY:-}" ] || { echo "tools/with-display.sh: TONVALE_USE_MY_DISPLAY=1 but DISPLAY is not set" >&2; exit 2; }
     exec "$@"
 fi
+# Nor through the desktop's Wayland display or session bus, where a program
+# the tests start (an opener, a viewer) would show its window.
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 if [ -n "${TONVALE_PRIVATE_DISPLAY:-}" ] && [ "${DISPLAY:-}" = "$TONVALE_PRIVATE_DISPLAY" ]; then
     exec "$@"
 fi

@@ -91,6 +91,12 @@ inner="$(sed -n 's/^inner //p' "$dir/log")"
 [ -n "$outer" ] && [ "$outer" = "$inner" ] && [ "$outer" != "$PERSON" ] ||
     fail "nested calls: outer display '$outer', inner '$inner' (the person's is $PERSON)"
 
+# Nor does a program started under it reach the desktop through Wayland or
+# the session bus.
+watched "WAYLAND_DISPLAY=wayland-0" env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
+    "$WRAPPER" sh -c 'echo "wayland=${WAYLAND_DISPLAY:-} bus=${DBUS_SESSION_BUS_ADDRESS:-}"'
+grep -qx "wayland= bus=" "$dir/log" || fail "the desktop's Wayland display or session bus reached the command: $(cat "$dir/log")"
+
 # The hosted editor test moves the pointer and clicks through XTEST.
 if [ -n "$HOSTED" ]; then
     watched "" "$WRAPPER" "$HOSTED" --gtest_filter=EditorHosted.ScreenFollowsAHostChangeAndAClick ||
