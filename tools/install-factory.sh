@@ -10,8 +10,30 @@
 # $BUILD_DIR/manual (build/ unless set); without a build, the text alone.
 #   tools/install-factory.sh [COMMON_FOLDER]
 set -eu
-cd "$(dirname "$0")/.."
+usage() {
+    printf '%s\n' \
+"usage: tools/install-factory.sh [COMMON_FOLDER]
+Installs the factory presets and the user manual under COMMON_FOLDER
+(default /opt/Morvel):
+  COMMON_FOLDER/Default Presets/TonvaleQR5172/Ver.1.0.0/...  factory set
+  COMMON_FOLDER/Default Presets/TonvaleQR5172/All/...        full set
+  COMMON_FOLDER/User Manuals/TonvaleQR5172 Manual.pdf        manual
+A folder that this user cannot write (/opt/Morvel, for one) is written as
+root: directly, or through sudo.
+Variables:
+  BUILD_DIR=...  the build whose manual (with the editor's picture) is
+                 installed (default build); without one, groff sets the text
+                 alone"
+}
+case "${1:-}" in
+    -h|--help) usage; exit 0 ;;
+    -*) echo "tools/install-factory.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "tools/install-factory.sh: one folder at most, not $# arguments (see --help)" >&2; exit 2; }
+[ -z "${1+set}" ] || [ -n "$1" ] || { echo "tools/install-factory.sh: the folder is empty (see --help)" >&2; exit 2; }
 COMMON="${1:-/opt/Morvel}"
+case "$COMMON" in /*) ;; *) COMMON="$(pwd)/$COMMON" ;; esac
+cd "$(dirname "$0")/.."
 SRC_PRESETS="resources/presets"
 SRC_MANUAL="resources/manual/TonvaleQR5172-Manual.ms"
 
@@ -19,7 +41,14 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
     parent="$COMMON"
     while [ ! -e "$parent" ]; do parent="$(dirname "$parent")"; done
-    [ -w "$parent" ] || SUDO=sudo
+    if [ ! -w "$parent" ]; then
+        command -v sudo >/dev/null 2>&1 || {
+            echo "tools/install-factory.sh: $COMMON needs root to be written: run this as root, or install sudo" >&2
+            exit 1
+        }
+        echo "$COMMON needs root to be written: installing through sudo"
+        SUDO=sudo
+    fi
 fi
 
 for set in Ver.1.0.0 All; do

@@ -4,8 +4,23 @@
 # them, the model hashes that must equal the x86-64 table.
 #   ARM64_BUILD_DIR=...  another build folder (default build-arm64)
 set -eu
+usage() {
+    printf '%s\n' \
+"usage: tools/test-arm64.sh
+The engine and its tests cross-built for arm64 and run under qemu-user-static
+(ctest). Needs root or sudo when packages are missing (tools/setup-deps.sh
+arm64).
+Variables:
+  ARM64_BUILD_DIR=...  the build folder (default build-arm64)
+  JOBS=N               parallel compile and test jobs (default: every core)"
+}
+case "${1:-}" in
+    "") ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "tools/test-arm64.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
-tools/setup-deps.sh
+tools/setup-deps.sh arm64
 BUILD_DIR="${ARM64_BUILD_DIR:-build-arm64}"
 JOBS="${JOBS:-$(nproc)}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -9,7 +9,24 @@
 # its own emulated process.
 #   BUILD_DIR=...  the build folder (default build)
 set -eu
+usage() {
+    printf '%s\n' \
+"usage: tools/test-baseline-x86.sh
+Runs the engine's test program of a finished x86-64 build
+(BUILD_DIR/tests/engine/tests_engine) again on qemu's emulated x86-64 without
+AVX, one shard a job. Needs root or sudo when qemu-user-static is missing
+(tools/setup-deps.sh noavx).
+Variables:
+  BUILD_DIR=...  the build folder (default build)
+  JOBS=N         emulated processes (default: every core)"
+}
+case "${1:-}" in
+    "") ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "tools/test-baseline-x86.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
+tools/setup-deps.sh noavx
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
 PROGRAM="$BUILD_DIR/tests/engine/tests_engine"

@@ -12,8 +12,30 @@
 #                         editor is compared with (default build; skipped when
 #                         it has none)
 set -eu
+usage() {
+    printf '%s\n' \
+"usage: tools/test-win64.sh
+The whole tree cross-built for 64-bit Windows (MinGW-w64) and its tests run
+under Wine (ctest), on a private X server. Tests that mean nothing under Wine
+are left out by name (tools/wine-excluded-tests.txt). Needs root or sudo when
+packages are missing (tools/setup-deps.sh win64); fetches Debian's source
+packages of libpng and libjpeg-turbo (tools/windows-image-libs.sh).
+Variables:
+  WIN64_BUILD_DIR=...  the build folder (default build-win64)
+  LINUX_BUILD_DIR=...  the Linux build whose editor screenshot the Windows
+                       editor is compared with (default build)
+  CTEST_ARGS=...       more options for the ctest runs
+  JOBS=N               parallel compile and test jobs (default: every core)
+  TONVALE_CACHE=...    where the image libraries are kept (see
+                       tools/windows-image-libs.sh --help)"
+}
+case "${1:-}" in
+    "") ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "tools/test-win64.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
-tools/setup-deps.sh
+tools/setup-deps.sh win64
 BUILD_DIR="${WIN64_BUILD_DIR:-build-win64}"
 LINUX_DIR="${LINUX_BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"

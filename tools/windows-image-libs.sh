@@ -15,6 +15,28 @@
 # The folder's .complete names the two revisions built; the build writes
 # them into "TonvaleQR5172 Image Libraries.txt" beside the Windows modules.
 set -eu
+usage() {
+    printf '%s\n' \
+"usage: tools/windows-image-libs.sh
+Builds static libpng and libjpeg for the Windows cross build (MinGW-w64) from
+Debian's source packages libpng1.6 and libjpeg-turbo, which it fetches with
+apt-get source into a private apt setup in the cache (the machine's own apt
+setup is not changed; no root needed). Prints the folder holding include/ and
+lib/ as its last line; a folder built before is taken as it is.
+Needs g++-mingw-w64-x86-64-posix, libz-mingw-w64-dev, dpkg-dev and cmake
+(tools/setup-deps.sh windows).
+Variables:
+  TONVALE_CACHE=...          the cache root (default \$XDG_CACHE_HOME/tonvale,
+                             or ~/.cache/tonvale)
+  JOBS=N                     parallel compile jobs (default: every core)
+  TONVALE_REQUIRE_NEWEST=1   fail, instead of building an older revision, when
+                             the newest revision cannot be fetched"
+}
+case "${1:-}" in
+    "") ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "tools/windows-image-libs.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
+esac
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CACHE="${TONVALE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tonvale}/mingw-image-libs"
 JOBS="${JOBS:-$(nproc)}"
@@ -73,9 +95,10 @@ fetch_source() {
         echo "$dir"
         return 0
     done
-    # Offline or unknown: the newest version fetched before.
-    dir="$(ls -d "$CACHE/sources/$1"_* 2>/dev/null | sort -V | tail -n 1 || true)"
-    if [ -n "$dir" ] && [ -f "$dir/.fetched" ]; then
+    # Offline or unknown: the newest version fetched before. Only its folders:
+    # a failed fetch leaves its log beside them, which sorts after a folder.
+    dir="$(for d in "$CACHE/sources/$1"_*/.fetched; do [ -f "$d" ] && echo "${d%/.fetched}"; done | sort -V | tail -n 1)"
+    if [ -n "$dir" ]; then
         if [ -n "$newest" ]; then
             older_than_newest "$1" "$(cat "$dir/.fetched")" "$newest could not be fetched (see $newest_log)" || return 1
         else

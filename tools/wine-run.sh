@@ -28,6 +28,26 @@
 #   ASCII.
 #   WINE=...  the Wine loader (default: wine, else /usr/lib/wine/wine64)
 set -eu
+usage() {
+    printf '%s\n' \
+"usage: tools/wine-run.sh PROGRAM.exe [ARGS...]
+       tools/wine-run.sh --session COMMAND [ARGS...]
+Runs a Windows program under Wine in a Wine prefix of its own (made in
+\$TMPDIR and removed afterwards; ~/.wine is not used), or COMMAND (ctest, say)
+with every program it starts through this script sharing one prefix. Programs
+that open windows need an X display: run it under tools/with-display.sh.
+Needs wine and wine64 (tools/setup-deps.sh win64).
+Variables:
+  WINE=...             the Wine loader (default: wine, else
+                       /usr/lib/wine/wine64)
+  WINEDEBUG=...        Wine's debug channels (default -all)
+  WINEDLLOVERRIDES=... more DLL overrides"
+}
+case "${1:-}" in
+    -h|--help) usage; exit 0 ;;
+    --session) ;;
+    -*) echo "tools/wine-run.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
+esac
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 
 if [ -z "${WINE:-}" ]; then

@@ -12,8 +12,31 @@
 use strict;
 use warnings;
 
+my $usage = "usage: $0 UNINSTALLER SETUP_DESCRIPTION UNINSTALLER_DESCRIPTION\n";
+if (@ARGV && ($ARGV[0] eq '--help' || $ARGV[0] eq '-h'))
+{
+    print $usage, <<'END';
+Rewrites the version description of an NSIS uninstaller in place, from
+SETUP_DESCRIPTION to UNINSTALLER_DESCRIPTION (no longer than it), and its
+integrity CRC. makensis runs it (!uninstfinalize in TonvaleQR5172.nsi).
+Reads no variables.
+END
+    exit 0;
+}
+for (@ARGV)
+{
+    if (/^-/)
+    {
+        print STDERR "$0: unknown option '$_' (see --help)\n";
+        exit 2;
+    }
+}
+if (@ARGV != 3)
+{
+    print STDERR $usage;
+    exit 2;
+}
 my ($file, $from, $to) = @ARGV;
-die "usage: $0 UNINSTALLER SETUP_DESCRIPTION UNINSTALLER_DESCRIPTION\n" unless defined $to;
 die "'$to' is longer than '$from'\n" if length ($to) > length ($from);
 
 sub utf16 { return join ('', map { pack ('v', ord ($_)) } split (//, $_[0])); }

@@ -3,6 +3,22 @@
 # each kind of failure. Run by CTest with the tool's path; a cross build's
 # tool runs through RENDER_EMULATOR (Wine's runner for Windows).
 set -u
+usage() {
+    printf '%s\n' \
+"usage: tools/render/test-render.sh RENDER [VST2_MODULE]
+Runs the renderer RENDER (tonvale-render) through each kind of failure and
+checks its exit codes; with VST2_MODULE, also that renders through the
+2.4-interface module and the VST3 module are identical. CTest runs it (the
+test render_command). Exits with the number of failed checks.
+Variables:
+  RENDER_EMULATOR=...  runs RENDER (a cross build's tools/wine-run.sh)"
+}
+case "${1:-}" in
+    -h|--help) usage; exit 0 ;;
+    -*) echo "tools/render/test-render.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
+    "") usage >&2; exit 2 ;;
+esac
+[ $# -le 2 ] || { echo "tools/render/test-render.sh: at most two arguments (see --help)" >&2; exit 2; }
 RENDER="$1"
 VST2_MODULE="${2:-}"
 dir=$(mktemp -d)
