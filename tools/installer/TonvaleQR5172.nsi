@@ -167,12 +167,45 @@ Var MakerKeyWas
 Var UninstallKeyWas
 Var Legacy       ; an installation that kept no folder records
 Var WasVst2Folder
-Var WasVersion
-Var WasSize
-Var WasIcon
-Var WasLocation
-Var WasUninstall
-Var WasQuiet
+
+; The plug-in's entry in Windows' list of programs, value by value:
+; STEP TYPE NAME VALUE.
+!macro ForEachUninstallValue STEP
+    !insertmacro ${STEP} Str DisplayName "${PRODUCT_NAME}"
+    !insertmacro ${STEP} Str DisplayVersion "${VERSION}"
+    !insertmacro ${STEP} Str Publisher "${MAKER}"
+    !insertmacro ${STEP} Str DisplayIcon "${PROGRAM_FOLDER}\${UNINSTALLER}"
+    !insertmacro ${STEP} DWORD EstimatedSize "$Size"
+    !insertmacro ${STEP} Str InstallLocation "${PROGRAM_FOLDER}"
+    ; In place (_?=, which must come last): the process started is the one
+    ; that removes, and it ends with the uninstallation's exit code.
+    !insertmacro ${STEP} Str UninstallString '"${PROGRAM_FOLDER}\${UNINSTALLER}" _?=${PROGRAM_FOLDER}'
+    !insertmacro ${STEP} Str QuietUninstallString '"${PROGRAM_FOLDER}\${UNINSTALLER}" /S _?=${PROGRAM_FOLDER}'
+    !insertmacro ${STEP} DWORD NoModify 1
+    !insertmacro ${STEP} DWORD NoRepair 1
+!macroend
+; What a value was before the run ("<none>": none).
+!macro DeclareValue TYPE NAME VALUE
+    Var Was${NAME}
+!macroend
+!insertmacro ForEachUninstallValue DeclareValue
+!macro RememberValue TYPE NAME VALUE
+    ClearErrors
+    ReadReg${TYPE} $Was${NAME} HKLM "${UNINSTALL_KEY}" "${NAME}"
+    ${If} ${Errors}
+        StrCpy $Was${NAME} "<none>"
+    ${EndIf}
+!macroend
+!macro WriteValue TYPE NAME VALUE
+    WriteReg${TYPE} HKLM "${UNINSTALL_KEY}" "${NAME}" `${VALUE}`
+!macroend
+!macro PutValueBack TYPE NAME VALUE
+    ${If} $Was${NAME} == "<none>"
+        DeleteRegValue HKLM "${UNINSTALL_KEY}" "${NAME}"
+    ${Else}
+        WriteReg${TYPE} HKLM "${UNINSTALL_KEY}" "${NAME}" $Was${NAME}
+    ${EndIf}
+!macroend
 
 ; A line into the installation's details and into the log.
 !macro Log TEXT
@@ -862,6 +895,26 @@ Function RemoveStaleInRecordedCopy
     Pop $R0
 FunctionEnd
 
+; (path on the stack) Logs the programs the Restart Manager names as holding
+; the file.
+Function LogWhoHolds
+    Exch $R0
+    StrCpy $RmSession ""
+    Push $R0
+    Call AskWhoHolds
+    Call EndAskingWhoHolds
+    ${If} $Holders != ""
+        !insertmacro Log "Held by: $Holders"
+    ${EndIf}
+    Pop $R0
+FunctionEnd
+
+!macro FailInUse PATH CODE
+    Push "${PATH}"
+    Call LogWhoHolds
+    !insertmacro Fail 3 "In use (Windows error ${CODE}): ${PATH}"
+!macroend
+
 ; (path on the stack) Moves the file there aside and the staged file into
 ; its place. Stops the installation when either cannot be done, or when the
 ; file set aside turns out to be in use (a host loaded it after the check:
@@ -893,7 +946,7 @@ Function PutInPlace
         ${EndIf}
         ${If} $R1 = 32
         ${OrIf} $R1 = 33
-            !insertmacro Fail 3 "In use (Windows error $R1): $R0"
+            !insertmacro FailInUse "$R0" $R1
         ${EndIf}
         ${If} $R1 != ""
             Push $R1
@@ -958,7 +1011,7 @@ Function SetRecordedCopyAside
             ${EndIf}
             ${If} $R1 = 32
             ${OrIf} $R1 = 33
-                !insertmacro Fail 3 "In use (Windows error $R1): $R0\${VST2_NAME}"
+                !insertmacro FailInUse "$R0\${VST2_NAME}" $R1
             ${ElseIf} $R1 != ""
                 Push $R1
                 Call ErrorText
@@ -1134,10 +1187,9 @@ Function RememberRecords
     ${If} HKLM RegKeyIsEmpty "${MAKER_KEY}"
         StrCpy $MakerKeyWas 0
     ${EndIf}
-    ClearErrors
-    ReadRegStr $WasUninstall HKLM "${UNINSTALL_KEY}" "UninstallString"
+    !insertmacro ForEachUninstallValue RememberValue
     StrCpy $UninstallKeyWas 1
-    ${If} ${Errors}
+    ${If} $WasUninstallString == "<none>"
         StrCpy $UninstallKeyWas 0
     ${EndIf}
     ; An installation by an installer that kept no folder records (1.1.0's
@@ -1148,11 +1200,6 @@ Function RememberRecords
         StrCpy $Legacy 1
     ${EndIf}
     ReadRegStr $WasVst2Folder HKLM "${SETTINGS_KEY}" "VST2Folder"
-    ReadRegStr $WasVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
-    ReadRegDWORD $WasSize HKLM "${UNINSTALL_KEY}" "EstimatedSize"
-    ReadRegStr $WasIcon HKLM "${UNINSTALL_KEY}" "DisplayIcon"
-    ReadRegStr $WasLocation HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ReadRegStr $WasQuiet HKLM "${UNINSTALL_KEY}" "QuietUninstallString"
 FunctionEnd
 
 ; Records first: the VST 2.4 folder being installed into (and the one
@@ -1264,12 +1311,7 @@ Function Undo
         ${If} $UninstallKeyWas = 0
             DeleteRegKey HKLM "${UNINSTALL_KEY}"
         ${Else}
-            WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" $WasVersion
-            WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $WasSize
-            WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" $WasIcon
-            WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" $WasLocation
-            WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" $WasUninstall
-            WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" $WasQuiet
+            !insertmacro ForEachUninstallValue PutValueBack
         ${EndIf}
     ${EndIf}
     ${If} $SettingsKeyWas = 0
@@ -1336,18 +1378,7 @@ Section "Install"
     IntOp $Size $Size / 1024
     ClearErrors
     WriteRegStr HKLM "${SETTINGS_KEY}" "VST2Folder" "$INSTDIR"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${MAKER}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${PROGRAM_FOLDER}\${UNINSTALLER}"
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $Size
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "${PROGRAM_FOLDER}"
-    ; In place (_?=, which must come last): the process started is the one
-    ; that removes, and it ends with the uninstallation's exit code.
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"${PROGRAM_FOLDER}\${UNINSTALLER}" _?=${PROGRAM_FOLDER}'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"${PROGRAM_FOLDER}\${UNINSTALLER}" /S _?=${PROGRAM_FOLDER}'
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    !insertmacro ForEachUninstallValue WriteValue
     ${If} ${Errors}
         !insertmacro Fail 2 "The records in the registry could not be written."
     ${EndIf}
@@ -1407,10 +1438,20 @@ FunctionEnd
     ${EndIf}
 !macroend
 
-; (path on the stack) Removes a file (a read-only one too); one that cannot
-; be removed is logged with the reason and sets $Failed. What an
-; installation that stopped may have left beside it under our names goes
-; too (at the next restart when it cannot go now).
+; (path on the stack) What an installation that stopped may have left
+; beside a file under our names goes (at the next restart when it cannot go
+; now).
+Function un.RemoveLeftovers
+    Exch $R0
+    !insertmacro RemoveLeftover "$R0${STAGED}"
+    !insertmacro RemoveLeftover "$R0${ASIDE}"
+    !insertmacro RemoveLeftover "$R0${KEPT}"
+    Pop $R0
+FunctionEnd
+
+; (path on the stack) Removes a file (a read-only one too), and what is left
+; beside it; one that cannot be removed is logged with the reason and sets
+; $Failed.
 Function un.RemoveFile
     Exch $R0
     Push $R1
@@ -1427,9 +1468,8 @@ Function un.RemoveFile
             !insertmacro Log "$R0 could not be removed ($R1)."
         ${EndIf}
     ${EndIf}
-    !insertmacro RemoveLeftover "$R0${STAGED}"
-    !insertmacro RemoveLeftover "$R0${ASIDE}"
-    !insertmacro RemoveLeftover "$R0${KEPT}"
+    Push $R0
+    Call un.RemoveLeftovers
     Pop $R1
     Pop $R0
 FunctionEnd
@@ -1447,8 +1487,11 @@ FunctionEnd
         GetFunctionAddress $R9 un.RemoveRecordedCopy
         Push $R9
         Call un.ForEachRecordedVst2Folder
-    !else if "${KIND}" != "uninstaller"
+    !else if "${KIND}" == "uninstaller"
         ; The uninstaller goes last, once everything else is gone.
+        Push "${DIR}\${NAME}"
+        Call un.RemoveLeftovers
+    !else
         Push "${DIR}\${NAME}"
         Call un.RemoveFile
     !endif
