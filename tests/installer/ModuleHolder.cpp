@@ -9,7 +9,12 @@
 // that holder is ready and returns (0 once it is), leaving it running: how a
 // program that itself waits for what it starts (the installer's test seam)
 // gets a host that outlives it.
+//   tonvale_module_holder --end-caller
+// ends the program that started it at once, as a power cut or a killed
+// process would.
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,17 +53,40 @@ int start (int argc, char** argv)
     CloseHandle (process.hProcess);
     return result;
 }
+int endCaller()
+{
+    const DWORD self = GetCurrentProcessId();
+    HANDLE snapshot = CreateToolhelp32Snapshot (TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 1;
+    PROCESSENTRY32 entry {};
+    entry.dwSize = sizeof (entry);
+    DWORD caller = 0;
+    for (BOOL more = Process32First (snapshot, &entry); more; more = Process32Next (snapshot, &entry))
+        if (entry.th32ProcessID == self)
+            caller = entry.th32ParentProcessID;
+    CloseHandle (snapshot);
+    HANDLE process = caller != 0 ? OpenProcess (PROCESS_TERMINATE, FALSE, caller) : nullptr;
+    if (process == nullptr)
+        return 1;
+    const BOOL ended = TerminateProcess (process, 99);
+    CloseHandle (process);
+    return ended ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp (argv[1], "--end-caller") == 0)
+        return endCaller();
     if (argc > 2 && std::strcmp (argv[1], "--start") == 0)
         return start (argc, argv);
     const bool open = argc == 6 && std::strcmp (argv[1], "--open") == 0;
     if (argc != 4 && ! open)
     {
         std::fprintf (stderr, "usage: tonvale_module_holder [--start] MODULE READY STOP\n"
-                              "       tonvale_module_holder [--start] --open SHARE FILE READY STOP\n");
+                              "       tonvale_module_holder [--start] --open SHARE FILE READY STOP\n"
+                              "       tonvale_module_holder --end-caller\n");
         return 2;
     }
     const char* file = argv[argc - 3];

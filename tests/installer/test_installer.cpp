@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -414,34 +415,25 @@ private:
 
 // The tests' build of the installer (made with TEST_SEAM), copied into a
 // folder of its own: it runs the command line in seam.txt beside it after
-// its last in-use check, just before it moves the files into place. There a
-// host is started that loads a module or opens a file, as a host that
-// rescans its folders may do at that moment; it holds it until the end of
-// this object.
-class SetupWithAHostAfterItsLastCheck
+// its last in-use check, just before it moves the files into place. There
+// a host is started that loads a module or opens a file, as a host that
+// rescans its folders may do at that moment, and holds it until the end of
+// this object; or the installer is ended at once, as a power cut would.
+class SetupWithASeam
 {
 public:
-    SetupWithAHostAfterItsLastCheck (const juce::File& file, Hold how)
+    static SetupWithASeam withAHostHolding (const juce::File& file, Hold how)
     {
-        copied = juce::File (TONVALE_INSTALLER_WITH_SEAM).copyFileTo (setup());
         auto arguments = holderArguments (file, how);
         arguments.insert (0, "--start");
-        arguments.addArray ({ ready().getFullPathName(), stop().getFullPathName() });
-        juce::String commandLine = juce::File (TONVALE_MODULE_HOLDER).getFullPathName().quoted();
-        for (const auto& argument : arguments)
-            commandLine << " " << argument.quoted();
-        seamWritten = folder.get().getChildFile ("seam.txt").replaceWithText (commandLine, false, false, "\r\n");
+        return SetupWithASeam (arguments);
     }
-    ~SetupWithAHostAfterItsLastCheck()
-    {
-        if (! ready().exists())
-            return;
-        stop().create();
-        for (int waited = 0; waited < 60000 && ready().exists(); waited += 50)
-            juce::Thread::sleep (50);
-    }
+    static SetupWithASeam endedThere() { return SetupWithASeam ({ "--end-caller" }); }
 
-    // The installer's exit code; hostStarted() tells whether the seam ran.
+    SetupWithASeam (SetupWithASeam&&) = default;
+    ~SetupWithASeam() { endTheHost(); }
+
+    // The installer's exit code.
     int run (const juce::String& arguments = {})
     {
         int code = -1;
@@ -450,12 +442,30 @@ public:
         return code;
     }
     bool hostStarted() const { return ready().exists(); }
+    void endTheHost()
+    {
+        if (folder == nullptr || ! ready().exists())
+            return;
+        stop().create();
+        for (int waited = 0; waited < 60000 && ready().exists(); waited += 50)
+            juce::Thread::sleep (50);
+    }
 
 private:
-    juce::File setup() const { return folder.get().getChildFile ("Setup.exe"); }
-    juce::File ready() const { return folder.get().getChildFile ("ready"); }
-    juce::File stop() const { return folder.get().getChildFile ("stop"); }
-    UniqueTempFolder folder { "tonvale-seam" };
+    explicit SetupWithASeam (juce::StringArray arguments)
+    {
+        copied = juce::File (TONVALE_INSTALLER_WITH_SEAM).copyFileTo (setup());
+        if (arguments[0] == "--start")
+            arguments.addArray ({ ready().getFullPathName(), stop().getFullPathName() });
+        juce::String commandLine = juce::File (TONVALE_MODULE_HOLDER).getFullPathName().quoted();
+        for (const auto& argument : arguments)
+            commandLine << " " << argument.quoted();
+        seamWritten = folder->get().getChildFile ("seam.txt").replaceWithText (commandLine, false, false, "\r\n");
+    }
+    juce::File setup() const { return folder->get().getChildFile ("Setup.exe"); }
+    juce::File ready() const { return folder->get().getChildFile ("ready"); }
+    juce::File stop() const { return folder->get().getChildFile ("stop"); }
+    std::unique_ptr<UniqueTempFolder> folder = std::make_unique<UniqueTempFolder> ("tonvale-seam");
     bool copied = false;
     bool seamWritten = false;
 };
@@ -686,8 +696,9 @@ TEST (Installer, FoldersTheInstallationsMadeGoAndFoldersThatWereThereStay)
 // code and its reason in the log, and every file, folder and registry value
 // is as before the run, with nothing in a new VST 2.4 folder. Then, while a
 // reader that lets others write has a preset open, the upgrade succeeds (the
-// read-only preset replaced too), and the registered quiet uninstall
-// command, waited for as a deployment tool waits, removes everything, the
+// read-only preset replaced too); and after an upgrade that ends dead half
+// way, the registered quiet uninstall command, waited for as a deployment
+// tool waits, removes everything, what that upgrade left and the
 // uninstaller's own file and folder included.
 TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
 {
@@ -761,14 +772,14 @@ TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
         const auto before = installState (moreFolders);
         ASSERT_TRUE (before == older) << differences (older, before);
         std::unique_ptr<Host> host;
-        std::unique_ptr<SetupWithAHostAfterItsLastCheck> setupWithAHost;
+        std::optional<SetupWithASeam> setupWithAHost;
         if (c.when == When::beforeTheRun)
         {
             host = std::make_unique<Host> (c.held, c.how);
             ASSERT_TRUE (host->holdsTheModule());
         }
         else if (c.when == When::afterTheLastCheck)
-            setupWithAHost = std::make_unique<SetupWithAHostAfterItsLastCheck> (c.held, c.how);
+            setupWithAHost.emplace (SetupWithASeam::withAHostHolding (c.held, c.how));
         else
             ASSERT_TRUE (c.held.createDirectory().wasOk());
         const auto setupArguments = c.action == Action::upgradeIntoANewFolder ? " /D=" + newVst2Folder.getFullPathName() : juce::String();
@@ -779,7 +790,7 @@ TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
         {
             case Action::upgrade:
             case Action::upgradeIntoANewFolder:
-                exitCode = setupWithAHost != nullptr ? setupWithAHost->run (setupArguments) : runSetup (setupArguments);
+                exitCode = setupWithAHost ? setupWithAHost->run (setupArguments) : runSetup (setupArguments);
                 break;
             case Action::upgradeWithItsPages:
                 exitCode = runSetupWithItsPagesAndCancel (message);
@@ -803,7 +814,7 @@ TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
                 break;
         }
         EXPECT_EQ (exitCode, c.exitCode);
-        if (setupWithAHost != nullptr)
+        if (setupWithAHost)
         {
             EXPECT_TRUE (setupWithAHost->hostStarted()) << "the seam ran";
         }
@@ -854,11 +865,21 @@ TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
         }
     }
 
+    // An upgrade into a new folder that ends dead once it has unpacked every
+    // file: what it wrote, in folders it made, was recorded first.
+    {
+        auto endedSetup = SetupWithASeam::endedThere();
+        EXPECT_EQ (endedSetup.run (" /D=" + newVst2Folder.getFullPathName()), 99);
+    }
+    ASSERT_TRUE (newVst2Folder.getChildFile ("TonvaleQR5172.dll.setup-new").existsAsFile());
+
     // The registered quiet uninstall command, waited for as a deployment tool
     // waits: when it has ended, everything is gone, a read-only preset, the
-    // uninstaller's own file and its folder too.
+    // uninstaller's own file and its folder too, and what the ended upgrade
+    // left.
     ASSERT_TRUE (SetFileAttributesW (readOnlyPreset.getFullPathName().toWideCharPointer(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ (runRegistered ("QuietUninstallString"), 0) << uninstallLog().loadFileAsString();
+    EXPECT_FALSE (newVst2Folder.getParentDirectory().exists());
     EXPECT_FALSE (uninstaller().existsAsFile());
     EXPECT_FALSE (programFiles().getChildFile ("Morvel").exists());
     EXPECT_FALSE (vst3Bundle().exists());
