@@ -732,6 +732,7 @@ TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
 
     enum class Action { upgrade, upgradeIntoANewFolder, upgradeWithItsPages, uninstallInPlace, uninstallFromTheList, quietUninstallString,
                         uninstallStringWithItsPages };
+    // nobodyHoldsIt: a folder is made where the file named goes.
     enum class When { beforeTheRun, afterTheLastCheck, nobodyHoldsIt };
     const struct
     {
@@ -763,9 +764,12 @@ TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
           Action::upgrade, 3, "In use (Windows error 32): " + heldPreset.getFullPathName() },
         { "upgrade into a new folder, the old VST 2.4 module loaded after the last check", vst2Module(), {}, When::afterTheLastCheck,
           Action::upgradeIntoANewFolder, 3, "In use (Windows error 32): " + vst2Module().getFullPathName() },
-        { "upgrade into a new folder, the manual cannot be written (a folder where its staged copy goes)", stagedManual, {}, When::nobodyHoldsIt,
+        { "upgrade into a new folder, the manual cannot be unpacked (a folder where its staged copy goes)", stagedManual, {}, When::nobodyHoldsIt,
           Action::upgradeIntoANewFolder, 2, manual().getFullPathName() + " could not be written" },
+        { "upgrade into a new folder, the manual cannot be replaced (a folder where it goes)", manual(), {}, When::nobodyHoldsIt,
+          Action::upgradeIntoANewFolder, 2, manual().getFullPathName() + " is a folder" },
     };
+    UniqueTempFolder keptAside { "tonvale-kept" };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -781,7 +785,13 @@ TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
         else if (c.when == When::afterTheLastCheck)
             setupWithAHost.emplace (SetupWithASeam::withAHostHolding (c.held, c.how));
         else
+        {
+            if (c.held.existsAsFile())
+            {
+                ASSERT_TRUE (c.held.moveFileTo (keptAside.get().getChildFile (c.held.getFileName())));
+            }
             ASSERT_TRUE (c.held.createDirectory().wasOk());
+        }
         const auto setupArguments = c.action == Action::upgradeIntoANewFolder ? " /D=" + newVst2Folder.getFullPathName() : juce::String();
         int exitCode = -1;
         juce::String message;
@@ -823,6 +833,11 @@ TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
         if (c.when == When::nobodyHoldsIt)
         {
             ASSERT_TRUE (c.held.deleteRecursively());
+            const auto kept = keptAside.get().getChildFile (c.held.getFileName());
+            if (kept.existsAsFile())
+            {
+                ASSERT_TRUE (kept.moveFileTo (c.held));
+            }
         }
         const auto after = installState (moreFolders);
         EXPECT_TRUE (after == before) << differences (before, after);
