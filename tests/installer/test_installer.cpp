@@ -352,6 +352,34 @@ int runSetupWithItsPagesAndCancel (juce::String& message)
     return runWithItsPagesAndCancel (juce::File (TONVALE_INSTALLER).getFullPathName().quoted(), "Tonvale QR5172 Setup", 2, message);
 }
 
+// The registered uninstall command as Windows' list of programs starts it,
+// with its pages: Uninstall on the confirmation page, Close when it is done.
+// Returns its exit code, which the process started reports.
+int runUninstallStringWithItsPages()
+{
+    juce::ChildProcess program;
+    if (! program.start (registryValue (uninstallKey + "UninstallString"), 0))
+        return -1;
+    if (HWND page = Windows::waitFor ([] (HWND w) { return Windows::text (w).trim() == "Tonvale QR5172 Uninstall"; }))
+    {
+        juce::Thread::sleep (1000);
+        Windows::press (page, 1);
+        for (int waited = 0; waited < 60000 && program.isRunning(); waited += 500)
+        {
+            juce::Thread::sleep (500);
+            HWND button = GetDlgItem (page, 1);
+            if (Windows::text (button) == "&Close" && IsWindowEnabled (button))
+                Windows::press (page, 1);
+        }
+    }
+    if (! program.waitForProcessToFinish (30000))
+    {
+        program.kill();
+        return -1;
+    }
+    return (int) program.getExitCode();
+}
+
 // A registered uninstall command run as Windows' list of programs or a
 // deployment tool runs it: the command line as the registry has it, the
 // process it starts waited for.
@@ -600,8 +628,10 @@ TEST (Installer, TheChosenVst2FolderIsUsedAndFolderContentsThatAreNotOursStay)
     EXPECT_TRUE (chosen.getChildFile ("TonvaleQR5172.dll").existsAsFile());
     EXPECT_FALSE (vst2Module().exists());
 
-    ASSERT_TRUE (run (uninstaller().getFullPathName().quoted() + " /S", code));
-    ASSERT_TRUE (waitUntilGone (uninstaller().getParentDirectory()));
+    // Removed as Windows' list of programs removes it; once the process it
+    // starts has ended, its own folder is gone too.
+    EXPECT_EQ (runUninstallStringWithItsPages(), 0);
+    EXPECT_FALSE (uninstaller().getParentDirectory().exists());
     EXPECT_FALSE (chosen.getChildFile ("TonvaleQR5172.dll").exists());
     EXPECT_EQ (chosen.getChildFile ("Other.dll").loadFileAsString(), "another plug-in");
     EXPECT_TRUE (vst3Bundle().getParentDirectory().getChildFile ("Other.vst3/Contents/x86_64-win/Other.vst3").existsAsFile());
