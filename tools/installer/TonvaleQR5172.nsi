@@ -535,8 +535,9 @@ FunctionEnd
 !insertmacro SharedFunctions ""
 !insertmacro SharedFunctions "un."
 
-; The in-use check of every installed file, for the installer (UN "") and
-; the uninstaller (UN "un.").
+; The in-use check of an installed file, in the installer or (__UNINSTALL__)
+; the uninstaller: our VST 2.4 module is checked in the folder installed
+; into and in every folder recorded before.
 !macro CheckStep KIND DIR NAME SOURCE
     !if "${KIND}" == "vst2"
         !ifdef __UNINSTALL__
