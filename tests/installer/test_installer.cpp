@@ -330,9 +330,9 @@ int runWithItsPagesAndCancel (const juce::String& commandLine, const juce::Strin
         }
         // The run has stopped: the page is closed (Cancel, and Yes when
         // asked whether to quit; Close where Cancel is greyed).
-        for (int tries = 0; tries < 20 && program.isRunning(); ++tries)
+        for (int tries = 0; tries < 80 && program.isRunning(); ++tries)
         {
-            juce::Thread::sleep (1000);
+            juce::Thread::sleep (250);
             if (HWND ask = Windows::find ([] (HWND w) { return GetDlgItem (w, IDYES) != nullptr; }))
                 Windows::press (ask, IDYES);
             else
