@@ -4,8 +4,10 @@
 // factory presets into the documents folder at its first opening, and the
 // uninstaller removes exactly what was installed and the folders the
 // installations made, and leaves the person's presets and settings and every
-// folder that was there before. While a host has a module loaded, neither the
-// installer nor the uninstaller changes anything, and both say so.
+// folder that was there before. An upgrade or an uninstallation that cannot
+// finish (a host has a module loaded, before the run or during it; a file
+// cannot be written) changes nothing, and says why; the registered uninstall
+// commands report their result to whoever waits for them.
 #include "UniqueTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -154,23 +157,88 @@ juce::String fingerprint (const juce::File& f)
     return juce::String ((juce::int64) bytes.getSize()) + ":" + juce::String::toHexString ((juce::int64) hash);
 }
 
-// Everything an installation consists of: each installed file's bytes (as
-// their fingerprint) under its path, and the registry records.
-std::map<juce::String, juce::String> installState (const juce::File& vst2Folder)
+// Every value below a registry key and its subkeys (64-bit view), as
+// "registry <path>\<name>" -> "<type>:<data>".
+void addRegistryTree (std::map<juce::String, juce::String>& state, const juce::String& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW (HKEY_LOCAL_MACHINE, path.toWideCharPointer(), 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return;
+    for (DWORD i = 0;; ++i)
+    {
+        wchar_t name[16384];
+        DWORD nameLength = 16384, type = 0;
+        BYTE data[65536];
+        DWORD dataLength = sizeof (data);
+        if (RegEnumValueW (key, i, name, &nameLength, nullptr, &type, data, &dataLength) != ERROR_SUCCESS)
+            break;
+        juce::String value;
+        if (type == REG_SZ || type == REG_EXPAND_SZ)
+            value = juce::String ((const wchar_t*) data, dataLength / sizeof (wchar_t)).trimCharactersAtEnd (juce::String::charToString (0));
+        else if (type == REG_DWORD)
+            value = juce::String ((juce::uint64) *(const DWORD*) data);
+        else
+            value = juce::String::toHexString (data, (int) dataLength);
+        state["registry " + path + "\\" + juce::String (name)] = juce::String ((int) type) + ":" + value;
+    }
+    for (DWORD i = 0;; ++i)
+    {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        if (RegEnumKeyExW (key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        addRegistryTree (state, path + "\\" + juce::String (name));
+    }
+    RegCloseKey (key);
+}
+
+juce::String fileState (const juce::File& f)
+{
+    if (f.isDirectory())
+        return "folder";
+    if (! f.exists())
+        return "absent";
+    return fingerprint (f) + ((GetFileAttributesW (f.getFullPathName().toWideCharPointer()) & FILE_ATTRIBUTE_READONLY) != 0 ? " read-only" : "");
+}
+
+bool isFileEntry (const std::pair<const juce::String, juce::String>& entry)
+{
+    return ! entry.first.startsWith ("registry ") && entry.second != "folder" && entry.second != "absent";
+}
+
+// Everything an installation consists of, and everything it could leave
+// behind: every file (its bytes, as their fingerprint, and whether it is
+// read-only) and folder under the folders an installation writes into (and
+// under MORE), and every registry value of the maker's and of the plug-in's
+// entry in Windows' list of programs.
+std::map<juce::String, juce::String> installState (const juce::Array<juce::File>& more = {})
 {
     std::map<juce::String, juce::String> state;
-    const auto addFile = [&] (const juce::File& f) { state[f.getFullPathName()] = fingerprint (f); };
-    for (const auto& folder : { vst3Bundle(), commonData.getChildFile ("Morvel"), programFiles().getChildFile ("Morvel") })
-        for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*"))
-            addFile (f);
-    for (const auto& f : vst2Folder.findChildFiles (juce::File::findFiles, false, "TonvaleQR5172*"))
-        addFile (f);
-    for (auto* name : { "DisplayName", "DisplayVersion", "Publisher", "DisplayIcon", "EstimatedSize", "InstallLocation",
-                        "UninstallString", "QuietUninstallString" })
-        state[juce::String ("registry ") + name] = registryValue (uninstallKey + name);
-    state["registry VST2Folder"] = registryValue (settingsKey + "VST2Folder");
-    state["registry folders"] = recordedFolders().joinIntoString ("|");
+    auto roots = more;
+    roots.addArray ({ vst3Bundle().getParentDirectory(), commonData.getChildFile ("Morvel"), programFiles().getChildFile ("Morvel"),
+                      programFiles().getChildFile ("Steinberg") });
+    for (const auto& root : roots)
+    {
+        state[root.getFullPathName()] = fileState (root);
+        for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            state[f.getFullPathName()] = fileState (f);
+    }
+    addRegistryTree (state, "Software\\Morvel");
+    addRegistryTree (state, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TonvaleQR5172");
     return state;
+}
+
+// The lines of two states that differ, for a failure's message.
+juce::String differences (const std::map<juce::String, juce::String>& before, const std::map<juce::String, juce::String>& after)
+{
+    juce::String text;
+    for (const auto& [key, value] : before)
+        if (after.count (key) == 0 || after.at (key) != value)
+            text << "\n  " << key << ": " << value << " -> " << (after.count (key) == 0 ? juce::String ("(gone)") : after.at (key));
+    for (const auto& [key, value] : after)
+        if (before.count (key) == 0)
+            text << "\n  " << key << ": (new) " << value;
+    return text;
 }
 
 // A version text of a program's version resource (English, Unicode).
@@ -237,51 +305,119 @@ struct Windows
     static void press (HWND dialog, int id) { PostMessageW (dialog, WM_COMMAND, MAKEWPARAM (id, BN_CLICKED), (LPARAM) GetDlgItem (dialog, id)); }
 };
 
-int runSetupWithItsPagesAndCancel (juce::String& message)
+// A program with its pages, as a person runs it: PRESSES are the buttons
+// clicked, one a page (Next, Install; Uninstall); when a message box with
+// Retry comes, its text is taken and Cancel chosen, then the program is
+// closed. Returns its exit code.
+int runWithItsPagesAndCancel (const juce::String& commandLine, const juce::String& caption, int presses, juce::String& message)
 {
-    juce::ChildProcess setup;
-    if (! setup.start (juce::File (TONVALE_INSTALLER).getFullPathName().quoted(), 0))
+    juce::ChildProcess program;
+    if (! program.start (commandLine, 0))
         return -1;
-    const auto isSetupPage = [] (HWND w) { return Windows::text (w) == "Tonvale QR5172 Setup" && GetDlgItem (w, IDRETRY) == nullptr; };
+    const auto isPage = [&] (HWND w) { return Windows::text (w).trim() == caption && GetDlgItem (w, IDRETRY) == nullptr; };
     const auto isRetryBox = [] (HWND w) { return GetDlgItem (w, IDRETRY) != nullptr && GetDlgItem (w, IDCANCEL) != nullptr; };
-    if (HWND page = Windows::waitFor (isSetupPage))
+    if (HWND page = Windows::waitFor (isPage))
     {
-        juce::Thread::sleep (1000);
-        Windows::press (page, 1); // Next
-        juce::Thread::sleep (1500);
-        Windows::press (page, 1); // Install
+        for (int i = 0; i < presses; ++i)
+        {
+            juce::Thread::sleep (i == 0 ? 1000 : 1500);
+            Windows::press (page, 1);
+        }
         if (HWND box = Windows::waitFor (isRetryBox))
         {
             message = Windows::text (GetDlgItem (box, 0xffff));
             Windows::press (box, IDCANCEL);
         }
-        // The installation has stopped: the page is closed (Cancel, and Yes
-        // when asked whether to quit).
-        for (int tries = 0; tries < 20 && setup.isRunning(); ++tries)
+        // The run has stopped: the page is closed (Cancel, and Yes when
+        // asked whether to quit; Close where Cancel is greyed).
+        for (int tries = 0; tries < 80 && program.isRunning(); ++tries)
         {
-            juce::Thread::sleep (1000);
+            juce::Thread::sleep (250);
             if (HWND ask = Windows::find ([] (HWND w) { return GetDlgItem (w, IDYES) != nullptr; }))
                 Windows::press (ask, IDYES);
             else
-                Windows::press (page, IDCANCEL);
+                Windows::press (page, (tries % 2) == 0 ? IDCANCEL : 1);
         }
     }
-    if (! setup.waitForProcessToFinish (30000))
+    if (! program.waitForProcessToFinish (30000))
     {
-        setup.kill();
+        program.kill();
         return -1;
     }
-    return (int) setup.getExitCode();
+    return (int) program.getExitCode();
 }
 
-// A host process that has a module loaded, until it is told to end.
+int runSetupWithItsPagesAndCancel (juce::String& message)
+{
+    return runWithItsPagesAndCancel (juce::File (TONVALE_INSTALLER).getFullPathName().quoted(), "Tonvale QR5172 Setup", 2, message);
+}
+
+// The registered uninstall command as Windows' list of programs starts it,
+// with its pages: Uninstall on the confirmation page, Close when it is done.
+// Returns its exit code, which the process started reports.
+int runUninstallStringWithItsPages()
+{
+    juce::ChildProcess program;
+    if (! program.start (registryValue (uninstallKey + "UninstallString"), 0))
+        return -1;
+    if (HWND page = Windows::waitFor ([] (HWND w) { return Windows::text (w).trim() == "Tonvale QR5172 Uninstall"; }))
+    {
+        juce::Thread::sleep (1000);
+        Windows::press (page, 1);
+        for (int waited = 0; waited < 60000 && program.isRunning(); waited += 500)
+        {
+            juce::Thread::sleep (500);
+            HWND button = GetDlgItem (page, 1);
+            if (Windows::text (button) == "&Close" && IsWindowEnabled (button))
+                Windows::press (page, 1);
+        }
+    }
+    if (! program.waitForProcessToFinish (30000))
+    {
+        program.kill();
+        return -1;
+    }
+    return (int) program.getExitCode();
+}
+
+// A registered uninstall command run as Windows' list of programs or a
+// deployment tool runs it: the command line as the registry has it, the
+// process it starts waited for.
+int runRegistered (const char* name)
+{
+    const auto commandLine = registryValue (uninstallKey + name);
+    if (commandLine == "(none)")
+        return -1;
+    int code = -1;
+    return run (commandLine, code) ? code : -1;
+}
+
+// How a host holds a file: loads it as a module, or opens it for reading
+// and lets others share it as given (FILE_SHARE_* bits).
+struct Hold
+{
+    static constexpr int load = -1;
+    int share = load;
+};
+
+juce::StringArray holderArguments (const juce::File& file, Hold how)
+{
+    if (how.share == Hold::load)
+        return { file.getFullPathName() };
+    return { "--open", juce::String (how.share), file.getFullPathName() };
+}
+
+// A host process that has a module loaded (or a file open), until it is told
+// to end.
 class Host
 {
 public:
-    explicit Host (const juce::File& module)
+    explicit Host (const juce::File& module, Hold how = {})
     {
-        started = process.start (juce::StringArray { juce::File (TONVALE_MODULE_HOLDER).getFullPathName(), module.getFullPathName(), ready().getFullPathName(),
-                                                     stop().getFullPathName() });
+        auto arguments = holderArguments (module, how);
+        arguments.insert (0, juce::File (TONVALE_MODULE_HOLDER).getFullPathName());
+        arguments.addArray ({ ready().getFullPathName(), stop().getFullPathName() });
+        started = process.start (arguments);
         for (int waited = 0; started && waited < 60000 && ! ready().exists() && process.isRunning(); waited += 50)
             juce::Thread::sleep (50);
     }
@@ -303,6 +439,63 @@ private:
     UniqueTempFolder folder { "tonvale-host" };
     juce::ChildProcess process;
     bool started = false;
+};
+
+// The tests' build of the installer (made with TEST_SEAM), copied into a
+// folder of its own: it runs the command line in seam.txt beside it after
+// its last in-use check, just before it moves the files into place. There
+// a host is started that loads a module or opens a file, as a host that
+// rescans its folders may do at that moment, and holds it until the end of
+// this object; or the installer is ended at once, as a power cut would.
+class SetupWithASeam
+{
+public:
+    static SetupWithASeam withAHostHolding (const juce::File& file, Hold how)
+    {
+        auto arguments = holderArguments (file, how);
+        arguments.insert (0, "--start");
+        return SetupWithASeam (arguments);
+    }
+    static SetupWithASeam endedThere() { return SetupWithASeam ({ "--end-caller" }); }
+
+    SetupWithASeam (SetupWithASeam&&) = default;
+    ~SetupWithASeam() { endTheHost(); }
+
+    // The installer's exit code.
+    int run (const juce::String& arguments = {})
+    {
+        int code = -1;
+        if (! copied || ! seamWritten || ! ::run (setup().getFullPathName().quoted() + " /S" + arguments, code))
+            return -1;
+        return code;
+    }
+    bool hostStarted() const { return ready().exists(); }
+    void endTheHost()
+    {
+        if (folder == nullptr || ! ready().exists())
+            return;
+        stop().create();
+        for (int waited = 0; waited < 60000 && ready().exists(); waited += 50)
+            juce::Thread::sleep (50);
+    }
+
+private:
+    explicit SetupWithASeam (juce::StringArray arguments)
+    {
+        copied = juce::File (TONVALE_INSTALLER_WITH_SEAM).copyFileTo (setup());
+        if (arguments[0] == "--start")
+            arguments.addArray ({ ready().getFullPathName(), stop().getFullPathName() });
+        juce::String commandLine = juce::File (TONVALE_MODULE_HOLDER).getFullPathName().quoted();
+        for (const auto& argument : arguments)
+            commandLine << " " << argument.quoted();
+        seamWritten = folder->get().getChildFile ("seam.txt").replaceWithText (commandLine, false, false, "\r\n");
+    }
+    juce::File setup() const { return folder->get().getChildFile ("Setup.exe"); }
+    juce::File ready() const { return folder->get().getChildFile ("ready"); }
+    juce::File stop() const { return folder->get().getChildFile ("stop"); }
+    std::unique_ptr<UniqueTempFolder> folder = std::make_unique<UniqueTempFolder> ("tonvale-seam");
+    bool copied = false;
+    bool seamWritten = false;
 };
 
 void openAndCloseEditor (const juce::File& module)
@@ -435,8 +628,10 @@ TEST (Installer, TheChosenVst2FolderIsUsedAndFolderContentsThatAreNotOursStay)
     EXPECT_TRUE (chosen.getChildFile ("TonvaleQR5172.dll").existsAsFile());
     EXPECT_FALSE (vst2Module().exists());
 
-    ASSERT_TRUE (run (uninstaller().getFullPathName().quoted() + " /S", code));
-    ASSERT_TRUE (waitUntilGone (uninstaller().getParentDirectory()));
+    // Removed as Windows' list of programs removes it; once the process it
+    // starts has ended, its own folder is gone too.
+    EXPECT_EQ (runUninstallStringWithItsPages(), 0);
+    EXPECT_FALSE (uninstaller().getParentDirectory().exists());
     EXPECT_FALSE (chosen.getChildFile ("TonvaleQR5172.dll").exists());
     EXPECT_EQ (chosen.getChildFile ("Other.dll").loadFileAsString(), "another plug-in");
     EXPECT_TRUE (vst3Bundle().getParentDirectory().getChildFile ("Other.vst3/Contents/x86_64-win/Other.vst3").existsAsFile());
@@ -479,6 +674,31 @@ TEST (Installer, FoldersTheInstallationsMadeGoAndFoldersThatWereThereStay)
     EXPECT_TRUE (ours (before).existsAsFile());
     EXPECT_FALSE (plugins.exists());
 
+    // The same folder under other names (a drive letter given to a folder,
+    // as subst gives one; a symbolic link, as people make to move their
+    // plug-in folders; its short 8.3 name): the module stays installed.
+    // run-with-folder-aliases.sh made the drive and the link.
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_GT (GetShortPathNameW (before.getFullPathName().toWideCharPointer(), shortName, MAX_PATH), 0u);
+    const struct
+    {
+        const char* name;
+        juce::String folder;
+    } otherNames[] = {
+        { "a drive letter", "M:\\VstPlugins" },
+        { "a symbolic link", "C:\\VST Link" },
+        { "the short name", juce::String (shortName) },
+    };
+    for (const auto& other : otherNames)
+    {
+        SCOPED_TRACE (other.name);
+        ASSERT_TRUE (juce::File (other.folder).isDirectory()) << other.folder;
+        ASSERT_NE (other.folder, before.getFullPathName());
+        ASSERT_EQ (runSetup (" /D=" + other.folder), 0) << setupLog().loadFileAsString();
+        EXPECT_EQ (fingerprint (ours (before)), fingerprint (juce::File (TONVALE_VST2_DLL))) << setupLog().loadFileAsString();
+        EXPECT_EQ (filesBelow (before), juce::StringArray { "TonvaleQR5172.dll" });
+    }
+
     // The person's own preset and settings, as the editor leaves them.
     ASSERT_TRUE (userPresets().getChildFile ("Mine.qlpt").create().wasOk());
     ASSERT_TRUE (userPresets().getChildFile ("Mine.qlpt").replaceWithText ("<mine/>"));
@@ -498,102 +718,221 @@ TEST (Installer, FoldersTheInstallationsMadeGoAndFoldersThatWereThereStay)
 }
 
 // An older installation (this installer's, with bytes appended to every
-// installed file and an older version in the registry) while a host has one
-// of its modules loaded: neither an upgrade nor the uninstaller changes
-// anything, and each says which file is held. Once the host has ended, both
-// succeed.
-TEST (Installer, NothingChangesWhileAHostHasAModuleLoaded)
+// installed file but the uninstaller, an older version in the registry and
+// one factory preset read-only) and an upgrade or an uninstallation that
+// cannot finish: a host has a module loaded when it starts, a host loads a
+// module or opens a file after the installer's last check (between the
+// check and the moves), a file cannot be written. Each ends with its exit
+// code and its reason in the log, and every file, folder and registry value
+// is as before the run, with nothing in a new VST 2.4 folder. Then, while a
+// reader that lets others write has a preset open, the upgrade succeeds (the
+// read-only preset replaced too); and after an upgrade that ends dead half
+// way, the registered quiet uninstall command, waited for as a deployment
+// tool waits, removes everything, what that upgrade left and the
+// uninstaller's own file and folder included.
+TEST (Installer, NothingChangesWhenAnUpgradeOrUninstallCannotFinish)
 {
     ASSERT_FALSE (vst3Bundle().exists()) << "not a fresh Windows";
     ASSERT_EQ (runSetup(), 0);
-    for (const auto& [path, bytes] : installState (vst2Module().getParentDirectory()))
+    for (const auto& entry : installState())
     {
-        if (path.startsWith ("registry "))
-            continue;
-        const juce::File f (path);
-        if (f != uninstaller())
+        const juce::File f (entry.first);
+        if (isFileEntry (entry) && f != uninstaller())
         {
             juce::FileOutputStream out (f);
-            ASSERT_TRUE (out.openedOk()) << path;
+            ASSERT_TRUE (out.openedOk()) << entry.first;
             out.writeText ("older", false, false, nullptr);
         }
     }
     ASSERT_TRUE (juce::WindowsRegistry::setValue (uninstallKey + "DisplayVersion", "1.0.0", juce::WindowsRegistry::WoW64_64bit));
-    const auto older = installState (vst2Module().getParentDirectory());
-    ASSERT_GT (older.size(), 20u);
+    const auto readOnlyPreset = factoryPresets().getChildFile ("Ver.1.0.0/Init.qlpt");
+    ASSERT_TRUE (SetFileAttributesW (readOnlyPreset.getFullPathName().toWideCharPointer(), FILE_ATTRIBUTE_READONLY));
+    // The attribute holds: Windows refuses to delete the file (and to open it
+    // for writing, which Wine run as root lets through).
+    ASSERT_FALSE (DeleteFileW (readOnlyPreset.getFullPathName().toWideCharPointer()));
+    ASSERT_EQ (GetLastError(), (DWORD) ERROR_ACCESS_DENIED);
+    const juce::File newVst2Folder ("C:\\Audio\\New VST 2.4");
+    const juce::Array<juce::File> moreFolders { newVst2Folder.getParentDirectory() };
+    const auto older = installState (moreFolders);
+    ASSERT_GT (older.size(), 40u);
+    ASSERT_EQ (older.at (newVst2Folder.getParentDirectory().getFullPathName()), "absent");
+    const auto heldPreset = factoryPresets().getChildFile ("All/Tempo").findChildFiles (juce::File::findFiles, false, "*.qlpt")[0];
+    ASSERT_TRUE (heldPreset.existsAsFile());
+    const juce::File stagedManual (manual().getFullPathName() + ".setup-new");
 
-    enum class Action { upgrade, upgradeWithItsPages, uninstallInPlace, uninstallFromTheList };
+    enum class Action { upgrade, upgradeIntoANewFolder, upgradeWithItsPages, uninstallInPlace, uninstallFromTheList, quietUninstallString,
+                        uninstallStringWithItsPages };
+    // nobodyHoldsIt: a folder is made where the file named goes.
+    enum class When { beforeTheRun, afterTheLastCheck, nobodyHoldsIt };
     const struct
     {
         const char* name;
-        juce::File module;
+        juce::File held;
+        Hold how;
+        When when;
         Action action;
+        int exitCode;
+        juce::String logged;
     } cases[] = {
-        { "upgrade, the VST3 module loaded", vst3Module(), Action::upgrade },
-        { "upgrade, the VST 2.4 module loaded", vst2Module(), Action::upgrade },
-        { "upgrade with its pages, Cancel chosen, the VST3 module loaded", vst3Module(), Action::upgradeWithItsPages },
-        { "uninstall, the VST3 module loaded", vst3Module(), Action::uninstallInPlace },
-        { "uninstall, the VST 2.4 module loaded", vst2Module(), Action::uninstallInPlace },
-        { "uninstall as the list of programs starts it, the VST3 module loaded", vst3Module(), Action::uninstallFromTheList },
+        { "upgrade, the VST3 module loaded", vst3Module(), {}, When::beforeTheRun, Action::upgrade, 3, "In use (Windows error 32): " + vst3Module().getFullPathName() },
+        { "upgrade, the VST 2.4 module loaded", vst2Module(), {}, When::beforeTheRun, Action::upgrade, 3, "In use (Windows error 32): " + vst2Module().getFullPathName() },
+        { "upgrade with its pages, Cancel chosen, the VST3 module loaded", vst3Module(), {}, When::beforeTheRun, Action::upgradeWithItsPages, 3,
+          "In use (Windows error 32): " + vst3Module().getFullPathName() },
+        { "uninstall, the VST3 module loaded", vst3Module(), {}, When::beforeTheRun, Action::uninstallInPlace, 3, "In use (Windows error 32): " + vst3Module().getFullPathName() },
+        { "uninstall, the VST 2.4 module loaded", vst2Module(), {}, When::beforeTheRun, Action::uninstallInPlace, 3, "In use (Windows error 32): " + vst2Module().getFullPathName() },
+        { "uninstall as the uninstaller started without _?= starts it, the VST3 module loaded", vst3Module(), {}, When::beforeTheRun, Action::uninstallFromTheList, 0,
+          "In use (Windows error 32): " + vst3Module().getFullPathName() },
+        { "the registered quiet uninstall command, the VST3 module loaded", vst3Module(), {}, When::beforeTheRun, Action::quietUninstallString, 3,
+          "In use (Windows error 32): " + vst3Module().getFullPathName() },
+        { "the registered uninstall command with its pages, Cancel chosen, the VST 2.4 module loaded", vst2Module(), {}, When::beforeTheRun,
+          Action::uninstallStringWithItsPages, 3, "In use (Windows error 32): " + vst2Module().getFullPathName() },
+        { "upgrade, the VST3 module loaded after the last check", vst3Module(), {}, When::afterTheLastCheck, Action::upgrade, 3,
+          "In use (Windows error 32): " + vst3Module().getFullPathName() },
+        { "upgrade, the manual opened after the last check by a program that shares it with nobody", manual(), { 0 }, When::afterTheLastCheck, Action::upgrade, 3,
+          "In use (Windows error 32): " + manual().getFullPathName() },
+        { "upgrade, a preset opened after the last check by a reader that lets nobody write", heldPreset, { FILE_SHARE_READ }, When::afterTheLastCheck,
+          Action::upgrade, 3, "In use (Windows error 32): " + heldPreset.getFullPathName() },
+        { "upgrade into a new folder, the old VST 2.4 module loaded after the last check", vst2Module(), {}, When::afterTheLastCheck,
+          Action::upgradeIntoANewFolder, 3, "In use (Windows error 32): " + vst2Module().getFullPathName() },
+        { "upgrade into a new folder, the manual cannot be unpacked (a folder where its staged copy goes)", stagedManual, {}, When::nobodyHoldsIt,
+          Action::upgradeIntoANewFolder, 2, manual().getFullPathName() + " could not be written" },
+        { "upgrade into a new folder, the manual cannot be replaced (a folder where it goes)", manual(), {}, When::nobodyHoldsIt,
+          Action::upgradeIntoANewFolder, 2, manual().getFullPathName() + " is a folder" },
     };
+    UniqueTempFolder keptAside { "tonvale-kept" };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        Host host (c.module);
-        ASSERT_TRUE (host.holdsTheModule());
-        juce::File log;
+        const auto before = installState (moreFolders);
+        ASSERT_TRUE (before == older) << differences (older, before);
+        std::unique_ptr<Host> host;
+        std::optional<SetupWithASeam> setupWithAHost;
+        if (c.when == When::beforeTheRun)
+        {
+            host = std::make_unique<Host> (c.held, c.how);
+            ASSERT_TRUE (host->holdsTheModule());
+        }
+        else if (c.when == When::afterTheLastCheck)
+            setupWithAHost.emplace (SetupWithASeam::withAHostHolding (c.held, c.how));
+        else
+        {
+            if (c.held.existsAsFile())
+            {
+                ASSERT_TRUE (c.held.moveFileTo (keptAside.get().getChildFile (c.held.getFileName())));
+            }
+            ASSERT_TRUE (c.held.createDirectory().wasOk());
+        }
+        const auto setupArguments = c.action == Action::upgradeIntoANewFolder ? " /D=" + newVst2Folder.getFullPathName() : juce::String();
+        int exitCode = -1;
+        juce::String message;
+        juce::File log = setupLog();
         switch (c.action)
         {
             case Action::upgrade:
-                EXPECT_EQ (runSetup(), 3);
-                log = setupLog();
+            case Action::upgradeIntoANewFolder:
+                exitCode = setupWithAHost ? setupWithAHost->run (setupArguments) : runSetup (setupArguments);
                 break;
             case Action::upgradeWithItsPages:
-            {
-                juce::String message;
-                EXPECT_EQ (runSetupWithItsPagesAndCancel (message), 3);
-                // The message names the file and what to do.
-                EXPECT_TRUE (message.contains (c.module.getFullPathName())) << message;
-                EXPECT_TRUE (message.contains ("Close that program")) << message;
-                log = setupLog();
+                exitCode = runSetupWithItsPagesAndCancel (message);
                 break;
-            }
             case Action::uninstallInPlace:
-                EXPECT_EQ (runUninstallerInPlace(), 3);
+                exitCode = runUninstallerInPlace();
                 log = uninstallLog();
                 break;
             case Action::uninstallFromTheList:
-                EXPECT_TRUE (runUninstallerAndWaitForItsLog ("Nothing was changed"));
+                // Its first process returns 0 at once; its copy's log tells.
+                exitCode = runUninstallerAndWaitForItsLog ("Nothing was changed") ? 0 : -1;
+                log = uninstallLog();
+                break;
+            case Action::quietUninstallString:
+                exitCode = runRegistered ("QuietUninstallString");
+                log = uninstallLog();
+                break;
+            case Action::uninstallStringWithItsPages:
+                exitCode = runWithItsPagesAndCancel (registryValue (uninstallKey + "UninstallString"), "Tonvale QR5172 Uninstall", 1, message);
                 log = uninstallLog();
                 break;
         }
-        EXPECT_TRUE (installState (vst2Module().getParentDirectory()) == older);
-        EXPECT_TRUE (log.loadFileAsString().contains ("In use (Windows error 32): " + c.module.getFullPathName()))
-            << log.loadFileAsString();
-        EXPECT_TRUE (log.loadFileAsString().contains ("Nothing was changed")) << log.loadFileAsString();
+        EXPECT_EQ (exitCode, c.exitCode);
+        if (setupWithAHost)
+        {
+            EXPECT_TRUE (setupWithAHost->hostStarted()) << "the seam ran";
+        }
+        host.reset();
+        setupWithAHost.reset();
+        if (c.when == When::nobodyHoldsIt)
+        {
+            ASSERT_TRUE (c.held.deleteRecursively());
+            const auto kept = keptAside.get().getChildFile (c.held.getFileName());
+            if (kept.existsAsFile())
+            {
+                ASSERT_TRUE (kept.moveFileTo (c.held));
+            }
+        }
+        const auto after = installState (moreFolders);
+        EXPECT_TRUE (after == before) << differences (before, after);
+        const auto logText = log.loadFileAsString();
+        EXPECT_TRUE (logText.contains (c.logged)) << logText;
+        EXPECT_TRUE (logText.contains (c.exitCode == 2 ? "The installation before is as it was" : "Nothing was changed")) << logText;
+        if (message.isNotEmpty() || c.action == Action::upgradeWithItsPages || c.action == Action::uninstallStringWithItsPages)
+        {
+            // The message names the file and what to do.
+            EXPECT_TRUE (message.contains (c.held.getFullPathName())) << message;
+            EXPECT_TRUE (message.contains ("Close that program")) << message;
+        }
     }
 
-    // The host has ended: the upgrade replaces every file.
-    ASSERT_EQ (runSetup(), 0);
+    // A reader that lets others write, an indexer or a host reading a preset,
+    // does not hold the preset: the upgrade replaces every file, that preset
+    // in place and the read-only one too.
+    {
+        Host reader (heldPreset, { FILE_SHARE_READ | FILE_SHARE_WRITE });
+        ASSERT_TRUE (reader.holdsTheModule());
+        ASSERT_EQ (runSetup(), 0) << setupLog().loadFileAsString();
+        EXPECT_FALSE (setupLog().loadFileAsString().contains ("In use")) << setupLog().loadFileAsString();
+        EXPECT_TRUE (setupLog().loadFileAsString().contains ("Installed " + heldPreset.getFullPathName() + " (written in place"))
+            << setupLog().loadFileAsString();
+    }
+    const auto sources = juce::File (TONVALE_SOURCE_DIR).getChildFile ("resources/presets");
+    EXPECT_EQ (fingerprint (heldPreset), fingerprint (sources.getChildFile (heldPreset.getRelativePathFrom (factoryPresets()))));
+    EXPECT_EQ (fingerprint (readOnlyPreset), fingerprint (sources.getChildFile ("Ver.1.0.0/Init.qlpt")));
     EXPECT_EQ (fingerprint (vst3Module()), fingerprint (juce::File (TONVALE_VST3_DLL)));
     EXPECT_EQ (fingerprint (vst2Module()), fingerprint (juce::File (TONVALE_VST2_DLL)));
     EXPECT_EQ (manual().getSize(), juce::File (TONVALE_MANUAL).getSize());
     EXPECT_EQ (registryValue (uninstallKey + "DisplayVersion"), "1.1.0");
-    const auto upgraded = installState (vst2Module().getParentDirectory());
-    ASSERT_EQ (upgraded.size(), older.size());
-    for (const auto& [path, bytes] : upgraded)
+    const auto upgraded = installState (moreFolders);
+    EXPECT_EQ (upgraded.size(), older.size()) << differences (older, upgraded);
+    for (const auto& entry : upgraded)
     {
-        if (! path.startsWith ("registry ") && juce::File (path) != uninstaller())
+        if (isFileEntry (entry) && juce::File (entry.first) != uninstaller())
         {
-            EXPECT_NE (older.at (path), bytes) << path << " was not replaced";
+            EXPECT_NE (older.at (entry.first), entry.second) << entry.first << " was not replaced";
         }
     }
 
-    // And the uninstaller, waited for, removes everything but its own file.
-    EXPECT_EQ (runUninstallerInPlace(), 0);
+    // An upgrade into a new folder that ends dead once it has unpacked every
+    // file: what it wrote, in folders it made, was recorded first.
+    {
+        auto endedSetup = SetupWithASeam::endedThere();
+        EXPECT_EQ (endedSetup.run (" /D=" + newVst2Folder.getFullPathName()), 99);
+    }
+    ASSERT_TRUE (newVst2Folder.getChildFile ("TonvaleQR5172.dll.setup-new").existsAsFile());
+
+    // The registered quiet uninstall command, waited for as a deployment tool
+    // waits: when it has ended, everything is gone, a read-only preset, the
+    // uninstaller's own file and its folder too, and what the ended upgrade
+    // left.
+    ASSERT_TRUE (SetFileAttributesW (readOnlyPreset.getFullPathName().toWideCharPointer(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ (runRegistered ("QuietUninstallString"), 0) << uninstallLog().loadFileAsString();
+    EXPECT_FALSE (newVst2Folder.getParentDirectory().exists());
+    EXPECT_FALSE (uninstaller().existsAsFile());
+    EXPECT_FALSE (programFiles().getChildFile ("Morvel").exists());
     EXPECT_FALSE (vst3Bundle().exists());
     EXPECT_FALSE (vst2Module().exists());
     EXPECT_FALSE (commonData.getChildFile ("Morvel").exists());
-    EXPECT_EQ (registryValue (uninstallKey + "DisplayName"), "(none)");
-    EXPECT_TRUE (uninstaller().existsAsFile()) << "run in place, it cannot remove itself";
+    std::map<juce::String, juce::String> records;
+    addRegistryTree (records, "Software\\Morvel");
+    addRegistryTree (records, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TonvaleQR5172");
+    EXPECT_TRUE (records.empty()) << differences ({}, records);
+    EXPECT_TRUE (uninstallLog().loadFileAsString().contains ("Done: Tonvale QR5172 is removed.")) << uninstallLog().loadFileAsString();
 }
