@@ -146,8 +146,10 @@ sub check_installed_path {
     for my $part (split m{[/\\]+}, $path) {
         next if $part =~ /^(~|[A-Za-z]:|\.\.\.|Documents|your.*|<.*>)$/ || $part eq '';
         (my $name = $part) =~ s/\*$//;
+        # The installer spells the product's name as ${PRODUCT}.
+        (my $spelled = $name) =~ s/TonvaleQR5172/\${PRODUCT}/g;
         fail_with($where, "`$path`: nothing installs or reads \"$name\"")
-            unless $install_text =~ /\Q$name\E/;
+            unless $install_text =~ /\Q$name\E/ || $install_text =~ /\Q$spelled\E/;
     }
 }
 
