@@ -52,6 +52,19 @@ expect 4 "module that does not load" render --plugin "$dir/empty.vst3" --out "$d
 touch "$dir/file"
 expect 5 "unwritable output" render --out "$dir/file/c.wav" --seconds 0.1
 [ -e "$dir/c.wav" ] && { echo "FAIL: a failed render left an output file"; fails=$((fails + 1)); }
+# The defaults --help names are the plug-in's and the host's own: a render that
+# names every one equals a render that names none, free and synced (where
+# --rateSync and --tempo count).
+defaults=$(render --help | tr -d '\r' | awk '/^  --[A-Za-z]/ { option = $1 }
+    match($0, /\(default [^,;)]*/) { print option, substr($0, RSTART + 9, RLENGTH - 9) }' |
+    grep -v -e '^--seconds ' -e '^--sync ')
+[ "$(printf '%s\n' "$defaults" | wc -l)" -ge 11 ] || { echo "FAIL: --help names too few defaults: $defaults"; fails=$((fails + 1)); }
+for sync in off on; do
+    expect 0 "defaults unnamed, sync $sync" render --out "$dir/plain.wav" --seconds 0.5 --sync $sync
+    # shellcheck disable=SC2086 # one word per option and value
+    expect 0 "defaults named, sync $sync" render --out "$dir/named.wav" --seconds 0.5 --sync $sync $defaults
+    cmp -s "$dir/plain.wav" "$dir/named.wav" || { echo "FAIL: the defaults --help names are not the plug-in's (sync $sync): $defaults"; fails=$((fails + 1)); }
+done
 # Both modules hold the same processor: renders through either are identical.
 if [ -n "$VST2_MODULE" ]; then
     for args in "--chorusType Dimension --stereo on" "--chorusType Tribunal --sync on --rateSync 1/8 --tempo 100" "--chorusType Ensemble --mix 0.3 --depth 0.7"; do
