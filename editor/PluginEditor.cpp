@@ -45,6 +45,13 @@ T* makeChild (std::unique_ptr<T>& member, juce::Component& parent, bool shown, s
 }
 } // namespace
 
+#if JUCE_WINDOWS
+namespace
+{
+std::atomic<bool> fallbackEnabled { true };
+} // namespace
+#endif
+
 TonvaleQR5172AudioProcessorEditor::TonvaleQR5172AudioProcessorEditor (TonvaleQR5172AudioProcessor& p)
     : juce::AudioProcessorEditor (p), pluginProcessor (&p)
 {
@@ -402,7 +409,7 @@ void TonvaleQR5172AudioProcessorEditor::timerCallback()
     // Last, so that what this tick changed is on screen with it.
     if (ticksWithoutVBlank < ticksBeforeRepaintingHere)
         ++ticksWithoutVBlank;
-    else if (isShowing())
+    else if (fallbackEnabled.load() && isShowing())
         // Every window of the module, the popup menus shown in a nested loop
         // over the editor among them: none of them would get a blank either.
         for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
@@ -410,6 +417,10 @@ void TonvaleQR5172AudioProcessorEditor::timerCallback()
                 peer->performAnyPendingRepaintsNow();
 #endif
 }
+
+#if JUCE_WINDOWS
+void EditorRepaints::enableFallbackForTesting (bool enabled) noexcept { fallbackEnabled = enabled; }
+#endif
 
 //==============================================================================
 // Presets, A/B and copy.
