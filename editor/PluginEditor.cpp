@@ -45,6 +45,58 @@ T* makeChild (std::unique_ptr<T>& member, juce::Component& parent, bool shown, s
 }
 } // namespace
 
+#if JUCE_WINDOWS
+namespace
+{
+std::atomic<bool> fallbackEnabled { true };
+
+// Learns of every repaint asked of a window: JUCE hands the area to the top
+// component's cached image before it passes it on to the window, which is the
+// only way areas come to wait for a blank there (the system's own requests,
+// a window uncovered, come as paint messages, which the message loop serves).
+// It caches nothing: a window paints its component without asking it, and
+// where the component is some other's child it paints as it would without.
+// The component owns it; it stays there, costing nothing, when the editor goes.
+class PendingRepaints final : public juce::CachedComponentImage
+{
+public:
+    explicit PendingRepaints (juce::Component& c) : owner (c) {}
+
+    // Whether the window may have areas waiting, and forgets them. A window
+    // whose component carries another cached image always may.
+    static bool takeFrom (juce::ComponentPeer& peer)
+    {
+        auto& c = peer.getComponent();
+        auto* watch = dynamic_cast<PendingRepaints*> (c.getCachedComponentImage());
+        if (watch == nullptr)
+        {
+            if (c.getCachedComponentImage() != nullptr)
+                return true;
+            // What was asked before is not known.
+            c.setCachedComponentImage (watch = new PendingRepaints (c));
+        }
+        return std::exchange (watch->pending, false);
+    }
+
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return markPending(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return markPending(); }
+    void releaseResources() override {}
+
+private:
+    // True: the area goes on to the window as it would without this.
+    bool markPending() noexcept
+    {
+        pending = true;
+        return true;
+    }
+
+    juce::Component& owner;
+    bool pending = true;
+};
+} // namespace
+#endif
+
 TonvaleQR5172AudioProcessorEditor::TonvaleQR5172AudioProcessorEditor (TonvaleQR5172AudioProcessor& p)
     : juce::AudioProcessorEditor (p), pluginProcessor (&p)
 {
@@ -404,14 +456,21 @@ void TonvaleQR5172AudioProcessorEditor::timerCallback()
     // Last, so that what this tick changed is on screen with it.
     if (ticksWithoutVBlank < ticksBeforeRepaintingHere)
         ++ticksWithoutVBlank;
-    else if (isShowing())
+    else if (fallbackEnabled.load() && isShowing())
         // Every window of the module, the popup menus shown in a nested loop
         // over the editor among them: none of them would get a blank either.
+        // Only those that were asked to repaint since the last tick: JUCE
+        // paints a translucent window (a menu, its shadows) in full whenever
+        // it is told to paint what is pending, even when nothing is.
         for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-            if (auto* peer = juce::ComponentPeer::getPeer (i))
+            if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && PendingRepaints::takeFrom (*peer))
                 peer->performAnyPendingRepaintsNow();
 #endif
 }
+
+#if JUCE_WINDOWS
+void EditorRepaints::enableFallbackForTesting (bool enabled) noexcept { fallbackEnabled = enabled; }
+#endif
 
 //==============================================================================
 // Presets, A/B and copy.

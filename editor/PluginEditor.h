@@ -137,3 +137,12 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonvaleQR5172AudioProcessorEditor)
 };
+
+#if JUCE_WINDOWS
+namespace EditorRepaints
+{
+// Benchmarks only: whether the refresh tick paints the windows itself when
+// no vertical blanks come (on unless turned off).
+void enableFallbackForTesting (bool enabled) noexcept;
+} // namespace EditorRepaints
+#endif

@@ -1,5 +1,7 @@
 #include "PresetPaths.h"
 
+#include <atomic>
+
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <cerrno>
  #include <dirent.h>
@@ -88,6 +90,10 @@ PresetPaths::FileStamp stampFrom (const struct stat& info) noexcept
     s.fileId = (juce::uint64) info.st_ino;
     return s;
 }
+#endif
+
+#if JUCE_WINDOWS
+std::atomic<PresetPaths::WindowsTimesFilter> windowsTimesFilter { nullptr };
 #endif
 
 bool startsWith (const juce::StringArray& parts, const juce::StringArray& prefix)
@@ -195,6 +201,25 @@ EntryKind kindOf (const juce::File& entry, const juce::File& root)
 #endif
 }
 
+void setTimesFromWindows (FileStamp& stamp, juce::int64 creationTicks, juce::int64 lastWriteTicks,
+                          juce::int64 changeTicks) noexcept
+{
+    constexpr juce::int64 ticksAt1970 = 116444736000000000;
+    // The ticks either side of 1970 that nanoseconds since then can hold; a
+    // time not kept (0) lies far before the earliest.
+    constexpr juce::int64 reach = std::numeric_limits<juce::int64>::max() / 100;
+    const auto nanos = [] (juce::int64 ticks) {
+        return ticks < ticksAt1970 - reach || ticks > ticksAt1970 + reach ? unknownTimeNs : (ticks - ticksAt1970) * 100;
+    };
+    stamp.modifiedNs = nanos (lastWriteTicks);
+    // The later of the two, compared as ticks: a time not kept loses to the other.
+    stamp.changedNs = nanos (juce::jmax (changeTicks, creationTicks));
+}
+
+#if JUCE_WINDOWS
+void setWindowsTimesFilterForTesting (WindowsTimesFilter filter) noexcept { windowsTimesFilter = filter; }
+#endif
+
 bool FileStamp::operator== (const FileStamp& other) const noexcept
 {
     return exists == other.exists && mode == other.mode && size == other.size && modifiedNs == other.modifiedNs
@@ -229,15 +254,15 @@ FileStamp stampOf (const juce::File& entry)
     if (! ok)
         return s;
 
-    // 100-nanosecond ticks since 1601.
-    const auto nanos = [] (juce::int64 ticks) { return (ticks - (juce::int64) 116444736000000000) * 100; };
+    juce::int64 creation = basic.CreationTime.QuadPart, lastWrite = basic.LastWriteTime.QuadPart,
+                change = basic.ChangeTime.QuadPart;
+    if (const auto filter = windowsTimesFilter.load())
+        filter (creation, lastWrite, change);
     const bool folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     s.exists = true;
     s.mode = folder ? 1u : 0u;
     s.size = folder ? 0 : (juce::int64) (((juce::uint64) info.nFileSizeHigh << 32) | info.nFileSizeLow);
-    s.modifiedNs = nanos (basic.LastWriteTime.QuadPart);
-    // The creation time as well: it is new for a file copied in with old times.
-    s.changedNs = juce::jmax (nanos (basic.ChangeTime.QuadPart), nanos (basic.CreationTime.QuadPart));
+    setTimesFromWindows (s, creation, lastWrite, change);
     s.device = (juce::uint64) info.dwVolumeSerialNumber;
     s.fileId = ((juce::uint64) info.nFileIndexHigh << 32) | info.nFileIndexLow;
     return s;

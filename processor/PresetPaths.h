@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 // Stored preset paths are relative to the presets folder, use '\' as separator
 // and include the extension ("Sub\Init.qlpt"), so that a state or preset saved on
 // Windows opens here. This is the one place where they meet the file system.
@@ -70,6 +72,28 @@ struct FileStamp
     bool operator!= (const FileStamp& other) const noexcept { return ! operator== (other); }
 };
 FileStamp stampOf (const juce::File& entry);
+
+// What a stamp holds for a time the file system does not keep, or one that
+// nanoseconds since 1970 cannot hold (before 1677 or after 2262): the latest
+// time there is, so that such a stamp never looks old enough to stand for the
+// entry and the entry is looked at again every time.
+constexpr juce::int64 unknownTimeNs = std::numeric_limits<juce::int64>::max();
+
+// A stamp's times from the ones Windows keeps for a file: 100-nanosecond
+// ticks since 1601, 0 for a time the file system does not keep (some keep no
+// change time). The change time counts the creation time as well, which is
+// new for a file copied in with old times.
+void setTimesFromWindows (FileStamp& stamp, juce::int64 creationTicks, juce::int64 lastWriteTicks,
+                          juce::int64 changeTicks) noexcept;
+
+#if JUCE_WINDOWS
+// Tests only: changes the times Windows gives for a file (ticks, as above)
+// before stampOf makes a stamp of them, to show a file system that keeps
+// fewer times than the one the test runs on. nullptr puts it back.
+using WindowsTimesFilter = void (*) (juce::int64& creationTicks, juce::int64& lastWriteTicks,
+                                     juce::int64& changeTicks);
+void setWindowsTimesFilterForTesting (WindowsTimesFilter filter) noexcept;
+#endif
 
 // A preset is about a kilobyte; nothing larger than this is read.
 constexpr size_t maxPresetFileSize = 256 * 1024;

@@ -1,7 +1,7 @@
 // The editor of the built VST3 module, opened through JUCE's VST3 hosting in a
 // real window: its size, a screenshot for a person to look at, every control
-// drawn at its place on the background, and the screen following a change
-// from the host and a click.
+// drawn at its place on the background, the screen following a change from
+// the host and a click, and a popup menu following the pointer.
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,8 +21,11 @@
  #include <dlfcn.h>
 #endif
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -535,6 +538,129 @@ TEST (EditorHosted, ScreenFollowsAHostChangeAndAClick)
               << bestFrame (changed, background, depthStrip, 101, depthBounds) << ", stereo switch frame "
               << stereoBefore << " -> " << bestFrame (changed, background, stereoStrip, 2, stereoBounds)
               << "; about screen's mean difference " << aboutBefore << " -> " << aboutAfter << " after the click\n";
+}
+
+namespace
+{
+// The share (0 to 1) of an area's pixels that are near white.
+double whiteShare (const juce::Image& img, juce::Rectangle<int> area)
+{
+    int white = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = img.getPixelAt (x, y);
+            white += c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200 ? 1 : 0;
+        }
+    return (double) white / (double) (area.getWidth() * area.getHeight());
+}
+
+// How much bluer than red an area is on average (the editor's panel is blue,
+// the kit's menus dark grey).
+double blueExcess (const juce::Image& img)
+{
+    double sum = 0.0;
+    for (int y = 0; y < img.getHeight(); ++y)
+        for (int x = 0; x < img.getWidth(); ++x)
+            sum += img.getPixelAt (x, y).getBlue() - img.getPixelAt (x, y).getRed();
+    return img.isValid() ? sum / (img.getWidth() * img.getHeight()) : 0.0;
+}
+
+void waitUntil (const std::function<bool()>& done, int maxMs)
+{
+    for (int waited = 0; waited < maxMs && ! done(); waited += 20)
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+}
+} // namespace
+
+// Every picture of a menu after its first comes from repaints it asks for,
+// which under Wine only the editor's refresh tick puts on the screen.
+TEST (EditorHosted, AnOpenMenuFollowsThePointer)
+{
+    HostedEditorWindow window;
+    ASSERT_NO_FATAL_FAILURE (window.open());
+    const auto origin = window.editor->getScreenPosition();
+
+    // The options menu opens below the File button (6, 3, 58 x 26), its first
+    // two items 20 pixels high each. The highlight fills an item with white,
+    // its margin left of the text too; the kit's menu is dark grey, and its
+    // lower part lies over the editor's blue panel.
+    const juce::Point<int> firstItem (origin.x + 40, origin.y + 29 + 12), secondItem (firstItem.x, firstItem.y + 20);
+    const auto margin = [&] (juce::Point<int> item) { return juce::Rectangle<int> (origin.x + 6 + 3, item.y - 5, 10, 10); };
+    const auto whiteAt = [&] (juce::Point<int> item) { return whiteShare (grabScreen (margin (item)), { 0, 0, 10, 10 }); };
+    const juce::Rectangle<int> overPanel (origin.x + 9, origin.y + 140, 10, 10);
+    const auto shown = [&] { return blueExcess (grabScreen (overPanel)) < 40.0; };
+    ASSERT_GT (blueExcess (grabScreen (overPanel)), 60.0) << "the panel is not blue where the menu will lie";
+
+    // The menu runs a modal loop of the module's own inside the click, so the
+    // pointer is moved and the screen read from another thread.
+    bool menuShown = false, stayedOpen = false;
+    double overFirst[2] {}, overSecond[2] {}; // the white share of both items' margins
+    juce::Image picture;
+    const auto tryMenu = [&] {
+        // A menu closes at once while no window of the process has the focus
+        // (in a shared Wine session another test's window may take it, and
+        // the menu is opened again).
+        window.editor->toFront (true);
+        EXPECT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000)) << "the window is not in front";
+
+        std::atomic<bool> stepsDone { false }, menuClosed { false };
+        std::thread driver ([&] {
+            waitUntil (shown, 5000);
+            menuShown = shown();
+            if (menuShown && movePointer (firstItem))
+            {
+                waitUntil ([&] { return whiteAt (firstItem) > 0.5; }, 3000);
+                overFirst[0] = whiteAt (firstItem);
+                overFirst[1] = whiteAt (secondItem);
+                if (movePointer (secondItem))
+                {
+                    waitUntil ([&] { return whiteAt (secondItem) > 0.5 && whiteAt (firstItem) < 0.5; }, 3000);
+                    overSecond[0] = whiteAt (firstItem);
+                    overSecond[1] = whiteAt (secondItem);
+                }
+                picture = grabScreen ({ origin.x, origin.y, 325, 200 });
+                stayedOpen = shown();
+            }
+            stepsDone = true;
+            // A click beside the menu, on the editor away from its controls, closes it.
+            for (int i = 0; i < 10 && ! menuClosed; ++i)
+            {
+                movePointer (origin + juce::Point<int> (290, 330));
+                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                setLeftButton (true);
+                std::this_thread::sleep_for (std::chrono::milliseconds (60));
+                setLeftButton (false);
+                waitUntil ([&] { return menuClosed.load(); }, 1000);
+            }
+        });
+
+        window.click ({ 6 + 58 / 2, 3 + 26 / 2 });
+        pumpUntil ([&] { return stepsDone.load(); }, 20000);
+        menuClosed = true;
+        driver.join();
+    };
+    int attempts = 0;
+    while (! (menuShown && stayedOpen) && attempts < 4)
+    {
+        ++attempts;
+        menuShown = stayedOpen = false;
+        tryMenu();
+    }
+
+    ASSERT_TRUE (menuShown) << "no menu below the File button";
+    ASSERT_TRUE (stayedOpen) << "the menu closed by itself";
+    if (picture.isValid())
+    {
+        EXPECT_TRUE (writeReviewPicture (picture, juce::File (TONVALE_BINARY_DIR).getChildFile ("editor-hosted-menu.png")));
+    }
+    EXPECT_GT (overFirst[0], 0.5) << "the first item is not highlighted under the pointer";
+    EXPECT_LT (overFirst[1], 0.5);
+    EXPECT_LT (overSecond[0], 0.5) << "the first item's highlight stayed";
+    EXPECT_GT (overSecond[1], 0.5) << "the second item is not highlighted under the pointer";
+    std::cout << "Menu items' white share: pointer over the first " << overFirst[0] << " / " << overFirst[1]
+              << ", over the second " << overSecond[0] << " / " << overSecond[1] << " (menu opened at click "
+              << attempts << ")\n";
 }
 
 TEST (EditorHosted, TwoEditorsOfTheModuleOpenAndCloseInEitherOrder)

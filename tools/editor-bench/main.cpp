@@ -2,10 +2,16 @@
 // folders is touched):
 //  - opening time (construction plus the first refresh tick, which scans the
 //    presets folder) with 2,000 presets in 100 folders;
-//  - CPU time of an open editor on the screen while nothing changes.
+//  - CPU time of an open editor on the screen while nothing changes;
+//  - "menu": the same with a popup menu open over it (the options menu, the
+//    preset menu), against the editor's own drawing; on Windows each with and
+//    without the refresh tick's own repaints (those that stand in for the
+//    vertical blanks Wine never gives).
 #include "BinaryData.h"
 #include "CommandLine.h"
+#include "LookAndFeel_MorvelJ5.h"
 #include "MakerFolders.h"
+#include "MorvelPresetMenu.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 #include "UniqueTempFolder.h"
@@ -107,23 +113,244 @@ const char* const usage =
     "  idle     CPU time of an open, idle editor on the screen, and its repaints\n"
     "  block    the idle editor in a blocking message loop alone (for a profiler)\n"
     "  decode   the time to decode each picture, then opening and idle\n"
+    "  menu     CPU time with the options menu and the preset menu open over the\n"
+    "           editor, against the editor's own drawing; on Windows each with\n"
+    "           and without the refresh tick's own repaints (not in the default)\n"
     "plain      the idle measurement on an empty window of the editor's size\n"
     "           instead: what any JUCE window costs here\n"
     "\n"
     "  --help, -h   this text\n";
+// The kit's look, counting the popup menus' paints (each paint of a menu
+// window draws its background once).
+struct CountingLook : LookAndFeel_MorvelJ5
+{
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override
+    {
+        ++menuPaints;
+        LookAndFeel_MorvelJ5::drawPopupMenuBackground (g, width, height);
+    }
+    int menuPaints = 0;
+};
+
+#ifdef _WIN32
+constexpr bool hasFallback = true;
+void enableFallback (bool on) { EditorRepaints::enableFallbackForTesting (on); }
+#else
+constexpr bool hasFallback = false; // compiled out: the system paints when asked
+void enableFallback (bool) {}
+#endif
+
+struct Figures
+{
+    double cpuMsPerSecond = 0, menuPaintsPerSecond = 0, editorPaintsPerSecond = 0;
+};
+
+// Measures one phase after another from a timer, so that it goes on inside a
+// popup menu's modal loop as well: a settling time, then phaseMs with the
+// fallback on and (where there is one) phaseMs with it off. done is set at the end.
+class Phases : private juce::Timer
+{
+public:
+    Phases (CountingLook& l, PaintCounter& c, int settle, int phase) : look (l), counter (c), settleMs (settle), phaseMs (phase)
+    {
+        enableFallback (true);
+        phaseStart = nowMs();
+        startTimer (10);
+    }
+    ~Phases() override { enableFallback (true); }
+
+    bool done = false;
+    Figures on, off;
+    std::function<void()> beforeEnd; // runs once, before the end is marked
+
+private:
+    void timerCallback() override
+    {
+        const double now = nowMs();
+        if (step == 0 ? now - phaseStart < settleMs : now - phaseStart < phaseMs)
+            return;
+        if (step == 1 || step == 2)
+        {
+            auto& f = step == 1 ? on : off;
+            const double seconds = (now - phaseStart) / 1000.0;
+            f.cpuMsPerSecond = (cpuSeconds() - cpu0) * 1000.0 / seconds;
+            f.menuPaintsPerSecond = look.menuPaints / seconds;
+            f.editorPaintsPerSecond = counter.paints / seconds;
+        }
+        ++step;
+        if (step == 2 && ! hasFallback)
+            step = 3;
+        if (step == 3)
+        {
+            stopTimer();
+            enableFallback (true);
+            if (beforeEnd)
+                beforeEnd();
+            done = true;
+            return;
+        }
+        enableFallback (step == 1);
+        look.menuPaints = 0;
+        counter.paints = 0;
+        phaseStart = nowMs();
+        cpu0 = cpuSeconds();
+    }
+
+    CountingLook& look;
+    PaintCounter& counter;
+    const int settleMs, phaseMs;
+    int step = 0;
+    double phaseStart = 0, cpu0 = 0;
+};
+
+template <typename Paint>
+double medianMs (int runs, Paint&& paint)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+    {
+        const double t0 = nowMs();
+        paint();
+        times.push_back (nowMs() - t0);
+    }
+    return median (times);
+}
+
+// A full paint of a window's component, as its peer does one (software
+// rendering into an image the window's size; the copy to the screen aside).
+double fullPaintMs (juce::Component& c)
+{
+    juce::Image image (c.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    return medianMs (21, [&] {
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+    });
+}
+
+void printFigures (const char* what, const Figures& on, const Figures& off, double baseline)
+{
+    const auto row = [&] (const Figures& f) {
+        std::cout << "  " << juce::String (f.cpuMsPerSecond - baseline, 2).paddedLeft (' ', 7) << " ms CPU/s ("
+                  << juce::String (f.menuPaintsPerSecond, 1) << " menu, " << juce::String (f.editorPaintsPerSecond, 1)
+                  << " editor paints/s)";
+    };
+    std::cout << "  " << juce::String (what).paddedRight (' ', 20) << (hasFallback ? " fallback on:" : "");
+    row (on);
+    if (hasFallback)
+    {
+        std::cout << "\n  " << juce::String().paddedRight (' ', 20) << " fallback off:";
+        row (off);
+    }
+    std::cout << "\n";
+}
+
+// The editor on the screen with nothing open, then with the options menu and
+// then the preset menu open over it.
+void measureMenus (TonvaleQR5172AudioProcessor& processor)
+{
+    constexpr int settleMs = 1500, phaseMs = 10000;
+    const double baseline = cpuWhilePolling (4000) * 1000.0 / 4.0;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto& ours = dynamic_cast<TonvaleQR5172AudioProcessorEditor&> (*editor);
+    // In an opaque window of its own, as the plug-in's wrappers put it.
+    struct Holder : juce::Component
+    {
+        Holder() { setOpaque (true); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    } holder;
+    holder.setBounds (50, 50, editor->getWidth(), editor->getHeight());
+    holder.addAndMakeVisible (*editor);
+    holder.addToDesktop (0);
+    holder.setVisible (true);
+    // A menu closes itself while no window of the process has the focus.
+    holder.toFront (true);
+    // The editor made its look the default; this one draws the same and counts.
+    CountingLook look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    PaintCounter counter;
+    editor->addAndMakeVisible (counter);
+    counter.setBounds (editor->getLocalBounds());
+    cpuWhilePolling (1500);
+
+    MorvelPresetMenu* presetMenu = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* m = dynamic_cast<MorvelPresetMenu*> (child))
+            presetMenu = m;
+
+    struct Row
+    {
+        const char* what;
+        Figures on, off;
+        double windowsPaintMs = 0; // a full paint of every other window of the module
+        int windows = 0;
+    };
+    std::vector<Row> rows;
+    const auto run = [&] (const char* what, const std::function<void()>& openAndWait) {
+        Row row { what, {}, {} };
+        Phases phases (look, counter, settleMs, phaseMs);
+        phases.beforeEnd = [&] {
+            for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+                if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && &peer->getComponent() != &holder)
+                {
+                    row.windowsPaintMs += fullPaintMs (peer->getComponent());
+                    ++row.windows;
+                }
+            juce::PopupMenu::dismissAllActiveMenus();
+        };
+        if (openAndWait)
+            openAndWait();
+        while (! phases.done)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        row.on = phases.on;
+        row.off = phases.off;
+        rows.push_back (row);
+        cpuWhilePolling (500); // the menu's windows go
+    };
+    run ("no menu open", {});
+    // Both run their menus in a modal loop, which returns once the phases
+    // have dismissed them.
+    run ("options menu open", [&] { ours.showOptionsMenu(); });
+    if (presetMenu != nullptr)
+        run ("preset menu open", [&] {
+            const auto source = juce::Desktop::getInstance().getMainMouseSource();
+            const auto t = juce::Time::getCurrentTime();
+            presetMenu->mouseDown (juce::MouseEvent (source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, presetMenu, presetMenu, t,
+                                                     {}, t, 1, false));
+        });
+
+    const double editorPaintMs = fullPaintMs (*editor);
+    std::cout << "editor on the screen, CPU beyond the polling message loop's own (" << baseline
+              << " ms/s), each for " << phaseMs / 1000 << " s"
+              << (hasFallback ? "" : " (no fallback: compiled out here)") << ":\n";
+    for (const auto& r : rows)
+        printFigures (r.what, r.on, r.off, baseline);
+    std::cout << "drawing, median of 21 full paints into an image:\n"
+              << "  the editor (" << editor->getWidth() << " x " << editor->getHeight() << "): " << editorPaintMs << " ms\n";
+    for (const auto& r : rows)
+        if (r.windows > 0)
+            std::cout << "  every other window with the " << r.what << " (" << r.windows << " windows): " << r.windowsPaintMs
+                      << " ms\n";
+
+    editor->removeChildComponent (&counter);
+    holder.removeFromDesktop();
+    holder.removeChildComponent (editor.get());
+    editor.reset(); // puts the default look back
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     std::string measurement, window;
     cli::CommandLine commandLine ("tonvale_editor_bench", usage);
-    commandLine.positional ("MEASUREMENT", "one of open, idle, block or decode", cli::oneOf ({ "open", "idle", "block", "decode" }, measurement), false)
+    commandLine.positional ("MEASUREMENT", "one of open, idle, block, decode or menu", cli::oneOf ({ "open", "idle", "block", "decode", "menu" }, measurement), false)
         .positional ("WINDOW", "plain", cli::oneOf ({ "plain" }, window), false);
     if (auto code = commandLine.parse (argc, argv))
         return *code;
 
     // "open" or "idle" runs one measurement alone, "block" only the blocking idle
-    // run (for a profiler); none runs everything.
+    // run (for a profiler), "menu" the popup menus (not part of everything);
+    // none runs everything else.
     const juce::String only (measurement);
     juce::ScopedJuceInitialiser_GUI juce;
 
@@ -152,6 +379,13 @@ int main (int argc, char** argv)
         const double f0 = nowMs();
         (void) juce::Font (15.0f).getStringWidthFloat ("Init");
         std::cout << "first text measured (font system starts): " << nowMs() - f0 << " ms\n";
+    }
+
+    if (only == "menu")
+    {
+        measureMenus (processor);
+        MakerFolders::overrideRootsForTesting ({}, {});
+        return 0;
     }
 
     std::vector<double> opening, closing;
