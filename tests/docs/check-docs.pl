@@ -89,7 +89,7 @@ my @scripts = grep { my $f = $_; (m{/(tools|bench)/[^/]+$} || m{/\.ci/run$}) && 
 my @programs;
 find({ no_chdir => 1, wanted => sub {
     push @programs, $_ if -f $_ && -x _ && m{/(tonvale[-_][\w-]+|bench_\w+|tests_engine)$};
-} }, "$build/bin", "$build/tools", "$build/bench", "$build/tests/engine");
+} }, grep { -d } "$build/bin", "$build/tools", "$build/bench", "$build/tests/engine");
 # A script's --help is read with an empty PATH: one that did not answer it
 # could then start nothing (Scripts.HelpAndUnknownArguments holds them to it).
 my $empty_path = File::Temp::tempdir(CLEANUP => 1);
