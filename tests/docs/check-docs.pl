@@ -60,16 +60,17 @@ find({ no_chdir => 1, wanted => sub {
     if (-d $_ && m{/(\.git|build[^/]*|out)$}) { $File::Find::prune = 1; return }
     push @source_files, $_ if -f $_;
 } }, $source);
+# Each read once; the pictures, presets and sounds are not text to search.
+my %text = map { $_ => (m{\.(png|ico|qlpt|wav)$} ? '' : slurp($_)) } @source_files;
 
 my %tests;
 for (split /\n/, run_capture($ctest, '--test-dir', $build, '-N')) {
     $tests{$1} = 1 if /^\s*Test\s+#\d+: (\S+)/;
 }
 for my $file (grep { m{/tests/.*\.cpp$} } @source_files) {
-    my $text = slurp($file);
-    $tests{"$1.$2"} = 1 while $text =~ /\bTEST(?:_F|_P)?\s*\(\s*(\w+)\s*,\s*(\w+)/g;
+    $tests{"$1.$2"} = 1 while $text{$file} =~ /\bTEST(?:_F|_P)?\s*\(\s*(\w+)\s*,\s*(\w+)/g;
 }
-my $cmake_text = join "\n", map { slurp($_) } grep { m{(CMakeLists\.txt|\.cmake)$} } @source_files;
+my $cmake_text = join "\n", map { $text{$_} } grep { m{(CMakeLists\.txt|\.cmake)$} } @source_files;
 $tests{$1} = 1 while $cmake_text =~ /add_test\s*\(\s*NAME\s+([\w.\/-]+)/g;
 
 my %labels;
@@ -85,7 +86,7 @@ for (split /\n/, run_capture($cmake, '--build', $build, '--target', 'help')) {
 }
 
 # Every --help the tree's scripts and this build's programs give.
-my @scripts = grep { my $f = $_; (m{/(tools|bench)/[^/]+$} || m{/\.ci/run$}) && -x $f && slurp($f) =~ /^#!/ } @source_files;
+my @scripts = grep { (m{/(tools|bench)/[^/]+$} || m{/\.ci/run$}) && -x $_ && $text{$_} =~ /^#!/ } @source_files;
 my @programs;
 find({ no_chdir => 1, wanted => sub {
     push @programs, $_ if -f $_ && -x _ && m{/(tonvale[-_][\w-]+|bench_\w+|tests_engine)$};
@@ -100,18 +101,16 @@ $options{$1} = 1 while $help =~ /(?<![\w-])(--?[A-Za-z][\w-]*)/g;
 my %variables;
 $variables{$1} = 1 while $help =~ /\b([A-Z][A-Z0-9]*_[A-Z0-9_]+|[A-Z]{3,}[0-9]*)\b/g;
 # Or one the code itself reads or sets (XDG_DOCUMENTS_DIR, RLIMIT_FSIZE, HOME).
-my $code_text = join "\n", map { slurp($_) } grep { !m{\.(md|png|ico|qlpt|wav)$} } @source_files;
+my $code_text = join "\n", map { $text{$_} } grep { !m{\.md$} } @source_files;
 sub known_variable { my ($v) = @_; return $variables{$v} || $code_text =~ /\b\Q$v\E\b/ }
 
 # Names the installed paths are built from.
-my $install_text = join "\n", map { slurp($_) }
-    grep { m{/(tools|processor|cmake|resources/manual)/} && !m{\.(png|ico|qlpt)$} } @source_files;
+my $install_text = join "\n", map { $text{$_} } grep { m{/(tools|processor|cmake|resources/manual)/} } @source_files;
 
-my %top_entries = map { (m{^\Q$source\E/([^/]+)} ? ($1 => 1) : ()) } @source_files;
 opendir my $dh, $source or die "$source: $!";
-$top_entries{$_} = 1 for grep { !/^\.\.?$/ && -d "$source/$_" } readdir $dh;
+my %top_entries = map { $_ => 1 } grep { !/^\.\.?$/ } readdir $dh;
 closedir $dh;
-my $build_folders = join "\n", map { slurp($_) } @scripts, "$source/.gitignore";
+my $build_folders = join "\n", map { $text{$_} } @scripts, "$source/.gitignore";
 
 # -------------------------------------------------------------- the checks
 
@@ -155,9 +154,8 @@ sub check_installed_path {
 
 sub check_test_name {
     my ($where, $name) = @_;
+    # A parameterised name (Prefix/Suite.Name/parameter) is as CTest lists it.
     return if $tests{$name};
-    # A parameterised name: Prefix/Suite.Name/parameter as CTest lists it.
-    return if $name =~ m{^\w+/(\w+\.\w+)/\w+$} && $tests{$name};
     fail_with($where, "`$name` is no test");
 }
 
